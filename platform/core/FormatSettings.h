@@ -1,0 +1,78 @@
+#pragma once
+
+#include "Currency.h"
+#include "DateTime.h"
+
+#include <QString>
+#include <QStringList>
+
+// The process-wide regional format settings that every formatting and parsing uses.
+// The first fifteen are the ones the regional-formats routine overwrites at start-up;
+// the month and day names keep what was read when the process started.
+struct FormatSettings
+{
+    QString currencyString;      // e.g. "$", "kr", "€"
+    int currencyFormat = 0;      // 0 "$1", 1 "1$", 2 "$ 1", 3 "1 $"
+    int negCurrFormat = 0;       // the class library's 16 negative patterns, 0 "($1)" ... 15 "(1 $)"
+    QChar thousandSeparator = QLatin1Char(',');
+    QChar decimalSeparator = QLatin1Char('.');
+    int currencyDecimals = 2;
+    QChar dateSeparator = QLatin1Char('/');
+    QString shortDateFormat = QStringLiteral("M/d/yyyy");
+    QString longDateFormat = QStringLiteral("dddd, MMMM d, yyyy");
+    QChar timeSeparator = QLatin1Char(':');
+    QString timeAMString = QStringLiteral("AM");
+    QString timePMString = QStringLiteral("PM");
+    QString shortTimeFormat = QStringLiteral("h:mm AMPM");
+    QString longTimeFormat = QStringLiteral("h:mm:ss AMPM");
+    QChar listSeparator = QLatin1Char(',');
+
+    QStringList shortMonthNames; // 12 entries, January first
+    QStringList longMonthNames;
+    QStringList shortDayNames;   // 7 entries, Sunday first (as the class library orders them)
+    QStringList longDayNames;
+
+    // The settings every run starts from: an English (United States) set, until start-up
+    // reads the user's locale.
+    static FormatSettings defaults();
+};
+
+// The one set the whole process uses.
+FormatSettings& formatSettings();
+
+namespace Format {
+
+// Formats a value by a class-library format string: letters case-insensitive; d dd ddd dddd
+// ddddd (short date) dddddd (long date); m mm mmm mmmm (month, or minutes straight after
+// h/hh); yy yyyy; h hh; n nn; s ss; z zzz; t (short time) tt (long time); c; AMPM, am/pm, a/p;
+// "/" and ":" print the date and time separators; text in '...' or "..." is literal.
+QString formatDateTime(const QString& format, DateTime value, const FormatSettings& fs = formatSettings());
+
+// Parses a date written in the short date format (the order of d, m and y in it, the date
+// separator; a two-digit year is taken within 50 years of today). Returns false on text that
+// is not a date.
+bool tryStrToDate(const QString& text, DateTime& value, const FormatSettings& fs = formatSettings());
+// Parses a time (hours, minutes, optional seconds, optional AM/PM marker) by the time separator.
+bool tryStrToTime(const QString& text, DateTime& value, const FormatSettings& fs = formatSettings());
+// A date, a time, or a date followed by a time.
+bool tryStrToDateTime(const QString& text, DateTime& value, const FormatSettings& fs = formatSettings());
+
+// The default text of a date-time value: the short date, then the long time unless it is
+// midnight ("c" format).
+QString dateTimeToStr(DateTime value, const FormatSettings& fs = formatSettings());
+
+// A number with the regional decimal separator and no thousands separators, shortest exact form
+// (15 significant digits).
+QString floatToStr(double value, const FormatSettings& fs = formatSettings());
+// The regional currency text: symbol placed by currencyFormat / negCurrFormat, thousands
+// separators, currencyDecimals decimals.
+QString currencyToDisplayText(Currency value, const FormatSettings& fs = formatSettings());
+// The edit text of a currency: fixed, currencyDecimals decimals, no symbol, no thousands separators.
+QString currencyToEditText(Currency value, const FormatSettings& fs = formatSettings());
+// Text typed by a user: an optional sign, digits with the regional decimal separator
+// (thousands separators and the currency symbol are accepted and ignored), optional exponent.
+// Returns false on anything else.
+bool tryStrToCurrency(const QString& text, Currency& value, const FormatSettings& fs = formatSettings());
+bool tryStrToFloat(const QString& text, double& value, const FormatSettings& fs = formatSettings());
+
+} // namespace Format
