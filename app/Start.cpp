@@ -7,6 +7,7 @@
 #include "storage/Service.h"
 
 #include "platform/core/Exception.h"
+#include "platform/table/TableStore.h"
 
 #include <QAction>
 #include <QDir>
@@ -227,9 +228,12 @@ void TfmStart::mnDeleteClick()
     if (OpenDialog1->execute() && Dialogs::instance().confirm(QStringLiteral("Delete project?"))) {
         const QFileInfo chosen(OpenDialog1->fileName());
         const QString base = chosen.absolutePath() + QLatin1Char('/') + CutAtLastChar(chosen.fileName(), QStringLiteral("."));
-        // A missing or locked file is skipped; the next one is still tried.
+        QStringList paths;
         for (const char* ext : {".dat", ".idx", ".blb"})
-            QFile::remove(base + QLatin1String(ext));
+            paths.append(base + QLatin1String(ext));
+        // A missing file is skipped and the next one still tried; a project that another
+        // program has open keeps all three files.
+        TableStore::removeUnlessInUse(realFileSystem(), paths);
     }
     OpenDialog1->setFileName(QString());
 }

@@ -66,6 +66,9 @@ public:
     {
         m_fs.syncOne([&] { m_inner->sync(); });
     }
+    LockResult lock(Lock which, bool exclusive, bool wait) override { return m_inner->lock(which, exclusive, wait); }
+    void unlock(Lock which) override { m_inner->unlock(which); }
+    bool replaced() override { return m_inner->replaced(); }
 
 private:
     std::unique_ptr<File> m_inner;

@@ -102,6 +102,17 @@ public:
         m_fs.afterOperation();
     }
 
+    LockResult lock(Lock which, bool exclusive, bool wait) override
+    {
+        m_fs.throwIfCrashed(m_path);
+        if (!m_fs.m_locksSupported)
+            return LockResult::Unsupported;
+        return m_inner->lock(which, exclusive, wait);
+    }
+
+    void unlock(Lock which) override { m_inner->unlock(which); }
+    bool replaced() override { return m_inner->replaced(); }
+
 private:
     void apply(qint64 offset, const QByteArray& data)
     {

@@ -23,6 +23,7 @@
 //               sectors (a write inside one sector is lost whole: sectors are atomic),
 //   Random      each one kept, lost, or kept in a random subset of its sectors; a lost write
 //               that made the file longer may leave the new length filled with zeros.
+// Locks pass through to the wrapped file system unless they are switched off.
 // Creating and removing files counts as durable at once (the table engine syncs the folder
 // right after it creates files, and a table whose creation crashed was never acknowledged).
 // Files must have been synced, or written only through this wrapper, before it sees them.
@@ -61,6 +62,8 @@ public:
     // Clears the planned fault and crash (not a crash that happened) and restarts the count.
     void clearFaults();
     bool crashed() const { return m_crashed; }
+    // A file system without locks: every lock answers Unsupported.
+    void setLocksSupported(bool supported) { m_locksSupported = supported; }
     int operationCount() const { return m_count; }
 
 private:
@@ -99,4 +102,5 @@ private:
     CrashKeep m_keep = CrashKeep::Nothing;
     QRandomGenerator m_random;
     bool m_crashed = false;
+    bool m_locksSupported = true;
 };

@@ -17,6 +17,18 @@ namespace {
                              .arg(QLatin1String(what), path, QString::fromLocal8Bit(std::strerror(err))));
 }
 
+// One byte per lock, far past any data, so that the locks never touch the bytes a program
+// may lock for reasons of its own.
+struct flock lockRegion(File::Lock which)
+{
+    struct flock fl;
+    std::memset(&fl, 0, sizeof fl);
+    fl.l_whence = SEEK_SET;
+    fl.l_start = off_t(0x7fff0000) + (which == File::Lock::Writer ? 0 : 1);
+    fl.l_len = 1;
+    return fl;
+}
+
 class PosixFile final : public File
 {
 public:
@@ -83,6 +95,47 @@ public:
             if (errno != EINTR)
                 fail("sync", m_path, errno);
         }
+    }
+
+    // Open file description locks: owned by the open file, released when it closes, and
+    // unlike classic POSIX record locks not dropped when another descriptor of the same
+    // file is closed in this process.
+    LockResult lock(Lock which, bool exclusive, bool wait) override
+    {
+        struct flock fl = lockRegion(which);
+        fl.l_type = short(exclusive ? F_WRLCK : F_RDLCK);
+        while (::fcntl(m_fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl) != 0) {
+            switch (errno) {
+            case EINTR: continue;
+            case EAGAIN:
+            case EACCES: return LockResult::Busy;
+            case ENOLCK:
+            case EINVAL:
+            case EOPNOTSUPP: return LockResult::Unsupported;
+            default: fail("lock", m_path, errno);
+            }
+        }
+        return LockResult::Taken;
+    }
+
+    void unlock(Lock which) override
+    {
+        struct flock fl = lockRegion(which);
+        fl.l_type = F_UNLCK;
+        while (::fcntl(m_fd, F_OFD_SETLK, &fl) != 0) {
+            if (errno != EINTR)
+                fail("unlock", m_path, errno);
+        }
+    }
+
+    bool replaced() override
+    {
+        struct stat mine, named;
+        if (::fstat(m_fd, &mine) != 0)
+            fail("read the state of", m_path, errno);
+        if (::stat(QFile::encodeName(m_path).constData(), &named) != 0)
+            return true;
+        return mine.st_dev != named.st_dev || mine.st_ino != named.st_ino;
     }
 
 private:

@@ -18,6 +18,54 @@ public:
     virtual void truncate(qint64 length) = 0;
     // Returns when everything written so far is durable.
     virtual void sync() = 0;
+
+    // Advisory locks on the file, held by this open file and not by the process: closing it
+    // or the death of the process (even by SIGKILL) releases them, so no stale lock outlives
+    // its holder. A lock held through one open file conflicts with any other open file,
+    // in this process or another.
+    //   Writer  held exclusively by the one program that may change a table, while it has it open;
+    //   Commit  held exclusively while a change is written, shared while a reader copies the
+    //           files, so that a reader sees each change whole or not at all.
+    enum class Lock
+    {
+        Writer,
+        Commit,
+    };
+    enum class LockResult
+    {
+        Taken,
+        Busy,        // another open file holds it (only when not waiting)
+        Unsupported, // the file system has no locks
+    };
+    // wait: block until the lock can be had; otherwise answer Busy at once.
+    // Other failures throw EDatabaseError naming the file.
+    virtual LockResult lock(Lock which, bool exclusive, bool wait) = 0;
+    virtual void unlock(Lock which) = 0;
+    // True when the path it was opened by no longer leads to this file (removed or replaced
+    // since it was opened).
+    virtual bool replaced() = 0;
+};
+
+// Holds a lock for a scope; does nothing when the lock was not taken.
+class FileLockGuard
+{
+public:
+    FileLockGuard(File& file, File::Lock which, bool exclusive)
+        : m_file(file), m_which(which), m_taken(file.lock(which, exclusive, true) == File::LockResult::Taken)
+    {
+    }
+    ~FileLockGuard()
+    {
+        if (m_taken)
+            m_file.unlock(m_which);
+    }
+    FileLockGuard(const FileLockGuard&) = delete;
+    FileLockGuard& operator=(const FileLockGuard&) = delete;
+
+private:
+    File& m_file;
+    File::Lock m_which;
+    bool m_taken;
 };
 
 class FileSystem

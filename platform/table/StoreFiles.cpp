@@ -278,6 +278,18 @@ void writeIdxFile(FileSystem& fs, const QString& path, const DatHeader& dat, con
     file->truncate(bytes.size());
 }
 
+QString tableInUseMessage(const QString& datPath)
+{
+    return QStringLiteral("The table '%1' is in use by another program").arg(fileNameOf(datPath));
+}
+
+QString noLocksMessage(const QString& datPath)
+{
+    return QStringLiteral("The table '%1' cannot be changed: the file system it is on has no file locks, "
+                          "so another program could change it at the same time")
+        .arg(fileNameOf(datPath));
+}
+
 void createTableFiles(FileSystem& fs, const QStringList& paths, const QString& datPath, const TableSchema& given)
 {
     const QString name = fileNameOf(datPath);
@@ -311,6 +323,8 @@ void createTableFiles(FileSystem& fs, const QStringList& paths, const QString& d
     const QString folder = slash < 0 ? QStringLiteral(".") : paths[0].left(std::max<qsizetype>(slash, 1));
     if (!fs.exists(folder))
         throw EDatabaseError(QStringLiteral("Cannot create the table '%1': the folder '%2' does not exist").arg(name, folder));
+    if (TableStore::inUse(fs, paths[0]))
+        throw EDatabaseError(tableInUseMessage(paths[0]));
     for (const QString& p : paths)
         if (fs.exists(p))
             throw EDatabaseError(QStringLiteral("The table '%1' already exists").arg(name));
@@ -322,11 +336,23 @@ void createTableFiles(FileSystem& fs, const QStringList& paths, const QString& d
     };
     QStringList created;
     try {
+        // The new .dat is held as a writer holds it, and no reader copies the files, until all
+        // three are whole: nobody sees a table half-way through its creation.
+        std::unique_ptr<File> heldDat;
         for (int i = 0; i < 3; ++i) {
             auto file = fs.open(paths[i], FileSystem::OpenMode::CreateNew);
             created.append(paths[i]);
+            if (i == 0) {
+                const File::LockResult writer = file->lock(File::Lock::Writer, true, false);
+                if (writer == File::LockResult::Unsupported)
+                    throw EDatabaseError(noLocksMessage(paths[0]));
+                if (writer == File::LockResult::Busy || file->lock(File::Lock::Commit, true, false) != File::LockResult::Taken)
+                    throw EDatabaseError(tableInUseMessage(paths[0]));
+            }
             file->write(0, contents[i]);
             file->sync();
+            if (i == 0)
+                heldDat = std::move(file);
         }
         fs.syncFolder(folder);
     } catch (const EDatabaseError& e) {

@@ -22,6 +22,11 @@ struct DatHeader
 // The file name without its folder, for messages.
 QString fileNameOf(const QString& path);
 
+// Why a table cannot be opened for changes: another program has it open for writing, or its
+// file system has no locks (so nothing could keep a second writer out).
+QString tableInUseMessage(const QString& datPath);
+QString noLocksMessage(const QString& datPath);
+
 // Throws EDatabaseError naming the file when it is not a table data file or is damaged.
 DatHeader readDatHeader(File& file, const QString& path);
 // Checks the .blb header against the .dat header; returns the .blb file's size.

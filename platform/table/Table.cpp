@@ -140,6 +140,13 @@ const TableSchema& Table::schema() const
     return d->schema;
 }
 
+void Table::setReadOnly(bool on)
+{
+    if (active())
+        throw EDatabaseError(QStringLiteral("Cannot perform this operation on an open dataset"));
+    m_readOnly = on;
+}
+
 void Table::open()
 {
     if (active())
@@ -147,7 +154,8 @@ void Table::open()
     if (m_tableName.isEmpty())
         throw EDatabaseError(QStringLiteral("Missing table name"));
     Impl& s = *d;
-    std::unique_ptr<TableStore> store = TableStore::open(s.fs ? *s.fs : realFileSystem(), dataFilePath());
+    std::unique_ptr<TableStore> store = TableStore::open(s.fs ? *s.fs : realFileSystem(), dataFilePath(),
+                         m_readOnly ? TableStore::Access::ReadOnly : TableStore::Access::ReadWrite);
     const TableSchema schema = store->schema();
 
     int recordIdField = schema.fieldIndex(RecordIdName);
@@ -288,7 +296,7 @@ void Table::close()
         return;
     Impl& s = *d;
     // Changes of a row still in Edit or Insert are dropped, as the class library does.
-    if (s.ordersChanged) {
+    if (s.ordersChanged && !m_readOnly) {
         try {
             std::vector<std::vector<quint32>> order;
             for (qsizetype i = 0; i < s.schema.indexes.size(); ++i) {

@@ -119,6 +119,14 @@ public:
     void createTable(const TableProperties& properties = {});
     bool exists() const;
 
+    // Read-only, on a closed table: open() neither waits for nor keeps out a program that has
+    // the table open for writing; it reads the rows as they stood between two of its changes
+    // (the answer may be a moment old), and append, edit and delete throw
+    // "Cannot modify a read-only dataset". Otherwise open() takes the table for this program
+    // alone and throws "The table '%s' is in use by another program" while another has it.
+    void setReadOnly(bool on);
+    bool readOnly() const { return m_readOnly; }
+
     void open();
     // Drops the changes of a row still in Edit or Insert (call checkBrowseMode() first to keep
     // them) and saves the index order cache; never throws.
@@ -211,6 +219,7 @@ private:
     struct Impl;
 
     void checkActive() const; // "Cannot perform this operation on a closed dataset"
+    void checkModifiable() const; // "Cannot modify a read-only dataset"
     void setState(TableState s);
     void sendRecordChanged();
     void sendStateChanged();
@@ -236,5 +245,6 @@ private:
     QList<IndexDef> m_indexDefs;
     TableState m_state = TableState::Inactive;
     bool m_filtered = false;
+    bool m_readOnly = false;
     int m_disableCount = 0;
 };

@@ -6,6 +6,7 @@
 #include "IndexOrder.h"
 #include "StoreFiles.h"
 #include "StoreFormat.h"
+#include "TableSnapshot.h"
 #include "TableStore.h"
 
 #include "platform/core/Exception.h"
@@ -569,5 +570,15 @@ private:
 
 TableCheckResult checkTableFiles(FileSystem& fs, const QString& datPath)
 {
-    return Checker(fs, datPath).run();
+    // A program may be changing the table: look at a copy taken between two of its changes.
+    std::unique_ptr<TableSnapshot> snapshot;
+    try {
+        snapshot = std::make_unique<TableSnapshot>(fs, datPath);
+    } catch (const EDatabaseError& e) {
+        TableCheckResult result;
+        result.findings.append(
+            TableCheckFinding{TableCheckFinding::Kind::Unreadable, fileNameOf(tableFilePaths(datPath)[0]), e.message()});
+        return result;
+    }
+    return Checker(*snapshot, datPath).run();
 }

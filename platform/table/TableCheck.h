@@ -42,5 +42,6 @@ struct TableCheckResult
     Verdict verdict() const;
 };
 
-// Checks the table whose data file is datPath, reading its files through fs (opened read-only).
+// Checks the table whose data file is datPath, reading its files through fs (opened read-only)
+// as they stood between two changes of a program that may have the table open for writing.
 TableCheckResult checkTableFiles(FileSystem& fs, const QString& datPath);

@@ -29,9 +29,16 @@ void Table::setState(TableState s)
     sendStateChanged();
 }
 
+void Table::checkModifiable() const
+{
+    if (m_readOnly)
+        throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+}
+
 void Table::append()
 {
     checkActive();
+    checkModifiable();
     leaveRow();
     Impl& s = *d;
     if (s.defaults.size() == s.schema.fields.size()) {
@@ -50,6 +57,7 @@ void Table::append()
 void Table::edit()
 {
     checkActive();
+    checkModifiable();
     if (m_state == TableState::Edit || m_state == TableState::Insert)
         return;
     const TableRow* row = d->currentRow();
@@ -171,6 +179,7 @@ void Table::cancel()
 void Table::deleteRecord()
 {
     checkActive();
+    checkModifiable();
     if (m_state == TableState::Insert) {
         cancel(); // a row never stored has nothing to delete
         return;

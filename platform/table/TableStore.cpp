@@ -2,6 +2,7 @@
 
 #include "StoreFiles.h"
 #include "StoreFormat.h"
+#include "TableSnapshot.h"
 
 #include "platform/core/Currency.h"
 #include "platform/core/Exception.h"
@@ -52,9 +53,16 @@ qsizetype codePoints(const QString& s)
 class TableStoreImpl final : public TableStore
 {
 public:
-    TableStoreImpl(FileSystem& fs, const QString& datPath) : m_fs(fs), m_paths(tableFilePaths(datPath)) {}
+    TableStoreImpl(FileSystem& fs, const QString& datPath, Access access)
+        : m_paths(tableFilePaths(datPath)), m_readOnly(access == Access::ReadOnly)
+    {
+        if (m_readOnly)
+            m_snapshot = std::make_unique<TableSnapshot>(fs, datPath);
+        m_fs = m_readOnly ? m_snapshot.get() : &fs;
+    }
 
     void load();
+    void lockForWriting();
 
     const TableSchema& schema() const override { return m_header.schema; }
     const std::vector<Row>& rows() const override;
@@ -86,8 +94,10 @@ private:
     void checkWritable();
     void noteCommit(quint32 slot, const Commit& c, quint32 state);
 
-    FileSystem& m_fs;
+    std::unique_ptr<TableSnapshot> m_snapshot; // read-only: the copy every read comes from
+    FileSystem* m_fs = nullptr;
     QStringList m_paths; // .dat, .idx, .blb
+    bool m_readOnly;
     DatHeader m_header;
     std::unique_ptr<File> m_dat, m_blb;
     std::vector<SlotInfo> m_slots;
@@ -118,13 +128,16 @@ private:
 
 void TableStoreImpl::load()
 {
-    if (!m_fs.exists(m_paths[0]))
+    if (!m_fs->exists(m_paths[0]))
         throw EDatabaseError(QStringLiteral("The table file '%1' does not exist").arg(m_paths[0]));
-    m_dat = m_fs.open(m_paths[0], FileSystem::OpenMode::ReadWrite);
+    const auto mode = m_readOnly ? FileSystem::OpenMode::ReadOnly : FileSystem::OpenMode::ReadWrite;
+    m_dat = m_fs->open(m_paths[0], mode);
+    if (!m_readOnly)
+        lockForWriting();
     m_header = readDatHeader(*m_dat, m_paths[0]);
-    if (!m_fs.exists(m_paths[2]))
+    if (!m_fs->exists(m_paths[2]))
         throw EDatabaseError(QStringLiteral("The table file '%1' is missing").arg(m_paths[2]));
-    m_blb = m_fs.open(m_paths[2], FileSystem::OpenMode::ReadWrite);
+    m_blb = m_fs->open(m_paths[2], mode);
     const qint64 blbSize = checkBlbHeader(*m_blb, m_paths[2], m_header);
     m_blockUsed.assign(size_t(std::max<qint64>(0, blbSize - kBlbDataOffset) / m_header.schema.properties.blobBlockSize),
                        false);
@@ -135,9 +148,22 @@ void TableStoreImpl::load()
         ++m_firstFree;
     // .idx is written only after the rows it describes were synced, so an .idx of this table
     // that knows of later commits means .dat lost committed rows (cut short or replaced).
-    if (const auto idx = readIdxFile(m_fs, m_paths[1], m_header); idx && idx->seq > m_committedSeq)
+    if (const auto idx = readIdxFile(*m_fs, m_paths[1], m_header); idx && idx->seq > m_committedSeq)
         throw EDatabaseError(QStringLiteral("Table file '%1' is damaged: it lacks changes that '%2' records")
                                  .arg(fileNameOf(m_paths[0]), fileNameOf(m_paths[1])));
+}
+
+void TableStoreImpl::lockForWriting()
+{
+    switch (m_dat->lock(File::Lock::Writer, true, false)) {
+    case File::LockResult::Taken: break;
+    case File::LockResult::Busy: throw EDatabaseError(tableInUseMessage(m_paths[0]));
+    case File::LockResult::Unsupported: throw EDatabaseError(noLocksMessage(m_paths[0]));
+    }
+    // The file may have been removed (a project deleted) or replaced between our open and
+    // the lock; changes written to it then would reach no file anybody opens again.
+    if (m_dat->replaced())
+        throw EDatabaseError(QStringLiteral("The table file '%1' does not exist").arg(m_paths[0]));
 }
 
 void TableStoreImpl::loadSlots()
@@ -432,6 +458,9 @@ void TableStoreImpl::tryUndo()
 
 void TableStoreImpl::checkWritable()
 {
+    if (m_readOnly)
+        throw EDatabaseError(
+            QStringLiteral("The table '%1' is open for reading only").arg(fileNameOf(m_paths[0])));
     tryUndo();
     if (m_undo.pending)
         throw EDatabaseError(QStringLiteral("Table file '%1' could not be restored after a failed write; "
@@ -487,6 +516,7 @@ void TableStoreImpl::noteCommit(quint32 slot, const Commit& c, quint32 state)
 const TableStore::Row& TableStoreImpl::insert(const RowValues& values)
 {
     checkWritable();
+    const FileLockGuard commit(*m_dat, File::Lock::Commit, true); // readers wait for a whole change
     std::vector<NewDocument> docs;
     RowValues checked = checkValues(values, nullptr, &docs);
     if (m_highestId == std::numeric_limits<qint64>::max())
@@ -521,6 +551,7 @@ const TableStore::Row& TableStoreImpl::insert(const RowValues& values)
 const TableStore::Row& TableStoreImpl::update(quint32 slot, const RowValues& values)
 {
     checkWritable();
+    const FileLockGuard commit(*m_dat, File::Lock::Commit, true); // readers wait for a whole change
     const Row& old = liveRow(slot, "update");
     std::vector<NewDocument> docs;
     RowValues checked = checkValues(values, &old, &docs);
@@ -548,6 +579,7 @@ const TableStore::Row& TableStoreImpl::update(quint32 slot, const RowValues& val
 void TableStoreImpl::remove(quint32 slot)
 {
     checkWritable();
+    const FileLockGuard commit(*m_dat, File::Lock::Commit, true); // readers wait for a whole change
     liveRow(slot, "delete");
     const Commit c = commitCopy(slot, kStateDeleted, nullptr);
     noteCommit(slot, c, kStateDeleted);
@@ -560,7 +592,7 @@ void TableStoreImpl::remove(quint32 slot)
 
 std::optional<std::vector<std::vector<quint32>>> TableStoreImpl::loadIndexOrder()
 {
-    auto idx = readIdxFile(m_fs, m_paths[1], m_header);
+    auto idx = readIdxFile(*m_fs, m_paths[1], m_header);
     if (!idx || idx->seq != m_committedSeq || idx->digest != m_digest || idx->rowCount != size_t(m_liveRows)
         || idx->indexes != m_header.schema.indexes)
         return std::nullopt;
@@ -582,6 +614,9 @@ std::optional<std::vector<std::vector<quint32>>> TableStoreImpl::loadIndexOrder(
 
 void TableStoreImpl::saveIndexOrder(const std::vector<std::vector<quint32>>& order)
 {
+    if (m_readOnly)
+        throw EDatabaseError(
+            QStringLiteral("The table '%1' is open for reading only").arg(fileNameOf(m_paths[0])));
     if (order.size() != size_t(m_header.schema.indexes.size()))
         throw EDatabaseError(QStringLiteral("Index order for '%1' has %2 lists; the table has %3 indexes")
                                  .arg(fileNameOf(m_paths[1]))
@@ -590,16 +625,49 @@ void TableStoreImpl::saveIndexOrder(const std::vector<std::vector<quint32>>& ord
     for (const auto& list : order)
         if (list.size() != size_t(m_liveRows))
             throw EDatabaseError(QStringLiteral("Index order for '%1' does not list every row").arg(fileNameOf(m_paths[1])));
-    writeIdxFile(m_fs, m_paths[1], m_header, IdxState{m_committedSeq, m_digest, quint32(size_t(m_liveRows))}, order);
+    const FileLockGuard commit(*m_dat, File::Lock::Commit, true);
+    writeIdxFile(*m_fs, m_paths[1], m_header, IdxState{m_committedSeq, m_digest, quint32(size_t(m_liveRows))}, order);
 }
 
 } // namespace
 
-std::unique_ptr<TableStore> TableStore::open(FileSystem& fs, const QString& datPath)
+std::unique_ptr<TableStore> TableStore::open(FileSystem& fs, const QString& datPath, Access access)
 {
-    auto store = std::make_unique<TableStoreImpl>(fs, datPath);
+    auto store = std::make_unique<TableStoreImpl>(fs, datPath, access);
     store->load();
     return store;
+}
+
+bool TableStore::inUse(FileSystem& fs, const QString& datPath)
+{
+    const QString path = tableFilePaths(datPath)[0];
+    if (!fs.exists(path))
+        return false;
+    // A shared try conflicts only with a writer's exclusive lock, and works on a file this
+    // user may only read.
+    auto file = fs.open(path, FileSystem::OpenMode::ReadOnly);
+    const File::LockResult r = file->lock(File::Lock::Writer, false, false);
+    if (r == File::LockResult::Taken)
+        file->unlock(File::Lock::Writer);
+    return r == File::LockResult::Busy;
+}
+
+bool TableStore::removeUnlessInUse(FileSystem& fs, const QStringList& paths)
+{
+    std::unique_ptr<File> dat;
+    if (!paths.isEmpty() && fs.exists(paths[0])) {
+        try {
+            dat = fs.open(paths[0], FileSystem::OpenMode::ReadOnly);
+        } catch (const EDatabaseError&) {
+            // Unreadable: nobody can have it open as a table either.
+        }
+    }
+    // Held while removing, so that no writer opens the files half-way through.
+    if (dat && dat->lock(File::Lock::Writer, false, false) == File::LockResult::Busy)
+        return false;
+    for (const QString& p : paths)
+        fs.remove(p);
+    return true;
 }
 
 void TableStore::create(FileSystem& fs, const QString& datPath, const TableSchema& schema)

@@ -50,13 +50,31 @@ public:
     // fields numbered 0 are numbered by position. Throws EDatabaseError for a schema the
     // engine cannot store (unnamed or repeated fields, a String size outside 1..8192, an index
     // on a missing field, more than one primary index, encryption). Throws EDatabaseError "The table '%s' already
-    // exists" (with the .dat path's file name) when any of them exists; a missing or read-only
+    // exists" (with the .dat path's file name) when any of them exists, or "The table '%s' is
+    // in use by another program" when a writer has it open; a missing or read-only
     // folder gives an error naming it. Nothing is left behind on failure.
     static void create(FileSystem& fs, const QString& datPath, const TableSchema& schema);
 
+    enum class Access
+    {
+        // One program at a time: the Writer lock of .dat is held while the store is open, and
+        // a second writer is refused with "The table '%s' is in use by another program". On a
+        // file system without locks the table cannot be opened for changes at all.
+        ReadWrite,
+        // Never waits for a writer: reads a copy of the files taken between two of its
+        // changes (TableSnapshot), and refuses every change.
+        ReadOnly,
+    };
+
     // Opens and checks the files; a missing, foreign, truncated or damaged file throws
     // EDatabaseError. A damaged row copy falls back to the other copy of its slot.
-    static std::unique_ptr<TableStore> open(FileSystem& fs, const QString& datPath);
+    static std::unique_ptr<TableStore> open(FileSystem& fs, const QString& datPath, Access access = Access::ReadWrite);
+
+    // True when another open file holds the table whose data file is datPath for writing.
+    static bool inUse(FileSystem& fs, const QString& datPath);
+    // Removes the files (the .dat path first), each result ignored, unless the table is in use
+    // by a writer: then none is removed and false is returned.
+    static bool removeUnlessInUse(FileSystem& fs, const QStringList& paths);
 
     virtual ~TableStore() = default;
 

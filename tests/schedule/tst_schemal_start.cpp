@@ -66,6 +66,8 @@ private slots:
     void schedulingShowsTheWindowModallyAndReleasesIt();
     void everySchedulingCreatesAFreshWindow();
     void schedulingOnAFileThatCannotBeOpened();
+    void f1AsksForTheSchedulingWindowsOwnContextOnly_data();
+    void f1AsksForTheSchedulingWindowsOwnContextOnly();
 };
 
 void TestSchemalStart::schedulingShowsTheWindowModallyAndReleasesIt()
@@ -124,6 +126,8 @@ void TestSchemalStart::everySchedulingCreatesAFreshWindow()
     QVERIFY(weekday.isEmpty());
     QVERIFY(!fmSchemal);
     QVERIFY(f.dialogs.calls().isEmpty());
+    // The released window closes its table when it is freed; until then it holds the project.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(f.stored().value(0).value(8), QStringLiteral("Wen"));
 }
 
@@ -143,6 +147,43 @@ void TestSchemalStart::schedulingOnAFileThatCannotBeOpened()
              QStringList{QStringLiteral("Error in database.\r\n(Wrong file?)")});
     QCOMPARE(f.dialogs.calls().size(), 1);
     QVERIFY(!fmSchemal);
+}
+
+void TestSchemalStart::f1AsksForTheSchedulingWindowsOwnContextOnly_data()
+{
+    QTest::addColumn<bool>("projectExists");
+    QTest::addColumn<QList<int>>("asked"); // by F1 in the scheduling window
+    QTest::newRow("table opened") << true << QList<int>{100};
+    // Creation ended before the help context was set; the owner's 100 does not stand in.
+    QTest::newRow("table cannot be opened") << false << QList<int>{};
+}
+
+void TestSchemalStart::f1AsksForTheSchedulingWindowsOwnContextOnly()
+{
+    QFETCH(bool, projectExists);
+    QFETCH(QList<int>, asked);
+    F f;
+    if (projectExists)
+        f.createProject();
+    TfmStart main;
+    main.show();
+    QList<int> requests;
+    Application::setHelpHandler([&requests](int context) { requests << context; });
+
+    QList<int> inWindow;
+    const Showing seen = runScheduling(main, [&requests, &inWindow](TfmSchemal* w) {
+        QTest::keyClick(w, Qt::Key_F1);
+        QTest::keyClick(w->dbedCost, Qt::Key_F1);
+        inWindow = std::exchange(requests, {});
+        w->mnAter->trigger();
+    });
+    QVERIFY(!seen.forced);
+    QCOMPARE(seen.owner, &main);
+    QCOMPARE(inWindow, asked + asked);
+
+    // The main window keeps its own.
+    QTest::keyClick(&main, Qt::Key_F1);
+    QCOMPARE(requests, QList<int>{100});
 }
 
 FERNGROVE_TEST_MAIN(TestSchemalStart)

@@ -19,13 +19,13 @@
 
 namespace {
 
-using Rows = std::map<qint64, KillRows::Spec>;
+using Rows = std::map<qint64, KillRows::RowVersion>;
 
 struct Change
 {
     QString op; // post, edit, delete
     qint64 id = 0;
-    KillRows::Spec spec;
+    KillRows::RowVersion wanted;
 };
 
 QString describe(const Rows& rows)
@@ -52,10 +52,10 @@ public:
             Change c;
             c.op = w[1];
             if (c.op == QLatin1String("post") && w.size() == 5)
-                c.spec = {w[2], w[3].toInt(), w[4].toInt()};
+                c.wanted = {w[2], w[3].toInt(), w[4].toInt()};
             else if (c.op == QLatin1String("edit") && w.size() == 6) {
                 c.id = w[2].toLongLong();
-                c.spec = {w[3], w[4].toInt(), w[5].toInt()};
+                c.wanted = {w[3], w[4].toInt(), w[5].toInt()};
             } else if (c.op == QLatin1String("delete") && w.size() == 3)
                 c.id = w[2].toLongLong();
             else
@@ -68,11 +68,11 @@ public:
             if (inFlight->op == QLatin1String("post")) {
                 if (m_model.count(id) || id <= highestId)
                     return QStringLiteral("post reported a used id %1").arg(id);
-                m_model[id] = inFlight->spec;
+                m_model[id] = inFlight->wanted;
                 highestId = id;
                 ++posts;
             } else if (inFlight->op == QLatin1String("edit")) {
-                m_model[id] = inFlight->spec;
+                m_model[id] = inFlight->wanted;
                 ++edits;
             } else {
                 m_model.erase(id);
@@ -108,11 +108,11 @@ Rows readTable(const QString& folder, QStringList& problems)
         if (id <= previous)
             problems << QStringLiteral("Recno order: %1 after %2").arg(id).arg(previous);
         previous = id;
-        const KillRows::Spec spec = KillRows::specOf(table);
-        const QString wrong = KillRows::mismatch(table, spec);
+        const KillRows::RowVersion wanted = KillRows::versionOf(table);
+        const QString wrong = KillRows::mismatch(table, wanted);
         if (!wrong.isEmpty())
             problems << QStringLiteral("row %1 is not whole: %2").arg(id).arg(wrong);
-        rows[id] = spec;
+        rows[id] = wanted;
     }
     if (table.recordCount() != int(rows.size()))
         problems << QStringLiteral("recordCount %1 for %2 rows").arg(table.recordCount()).arg(rows.size());
@@ -120,15 +120,15 @@ Rows readTable(const QString& folder, QStringList& problems)
         table.setIndexName(index);
         Rows seen;
         for (table.first(); !table.eof(); table.next())
-            if (!seen.emplace(table.bookmark(), KillRows::specOf(table)).second)
+            if (!seen.emplace(table.bookmark(), KillRows::versionOf(table)).second)
                 problems << QStringLiteral("index '%1' lists %2 twice").arg(index).arg(table.bookmark());
         if (seen != rows)
             problems << QStringLiteral("index '%1' holds other rows").arg(index);
     }
     table.setIndexName(QString());
-    for (const auto& [id, spec] : rows) {
+    for (const auto& [id, wanted] : rows) {
         table.gotoBookmark(id);
-        const QVariantList key{spec.event, table.fieldByName(QStringLiteral("Start date")).value(),
+        const QVariantList key{wanted.event, table.fieldByName(QStringLiteral("Start date")).value(),
                                table.fieldByName(QStringLiteral("Start time")).value()};
         table.first();
         if (!table.findKey(key) || table.bookmark() != id)
@@ -236,13 +236,13 @@ void TestKill::shouldKeepEveryReportedChangeWhenKilled()
                 const auto extra = std::find_if(found.begin(), found.end(),
                                                 [&](const auto& r) { return !model.count(r.first); });
                 if (extra != found.end() && extra->first > reports.highestId) {
-                    withIt[extra->first] = c->spec;
+                    withIt[extra->first] = c->wanted;
                     explained = found == withIt;
                     if (explained)
                         reports.highestId = extra->first;
                 }
             } else if (c && c->op == QLatin1String("edit")) {
-                withIt[c->id] = c->spec;
+                withIt[c->id] = c->wanted;
                 explained = found == withIt;
             } else if (c) {
                 withIt.erase(c->id);

@@ -107,7 +107,7 @@ private slots:
         TableStore::create(fs(), dat(QStringLiteral("Plan")), projectSchema());
         auto store = TableStore::open(fs(), dat(QStringLiteral("Plan.dat")));
         store->insert(projectRow("x"));
-        QCOMPARE(TableStore::open(fs(), dat(QStringLiteral("Plan")))->rows().size(), size_t(1));
+        QCOMPARE(TableStore::open(fs(), dat(QStringLiteral("Plan")), TableStore::Access::ReadOnly)->rows().size(), size_t(1));
     }
 
     void shouldKeepExactlyWhatWasCommittedAcrossReopen()
@@ -256,7 +256,7 @@ private slots:
             }
         }
         QCOMPARE(describe(*store), before);
-        QCOMPARE(describe(*TableStore::open(fs(), dat())), before);
+        QCOMPARE(describe(*TableStore::open(fs(), dat(), TableStore::Access::ReadOnly)), before);
     }
 
     void shouldRefuseChangesToSlotsWithoutARow()
@@ -282,7 +282,7 @@ private slots:
         QVERIFY(refB.firstBlock != refA.value<BlobRef>().firstBlock);
         store->remove(a); // frees a's blocks; b keeps its own copy
         store->insert(projectRow("c", 1, 0, documentOf(600, 'c')));
-        auto reopened = TableStore::open(fs(), dat());
+        auto reopened = TableStore::open(fs(), dat(), TableStore::Access::ReadOnly);
         QCOMPARE(reopened->readBlob(reopened->rows().at(1).values[Document].value<BlobRef>()), documentOf(600, 'a'));
         QCOMPARE(reopened->rows().at(1).slot, b);
     }
@@ -297,7 +297,7 @@ private slots:
         // Two documents of four blocks at most ever live at once during an update.
         auto blb = fs().open(tableFilePaths(dat())[2], FileSystem::OpenMode::ReadOnly);
         QVERIFY2(blb->size() <= 512 + 8 * 512, qPrintable(QString::number(blb->size())));
-        QCOMPARE(TableStore::open(fs(), dat())->readBlob(store->rows().at(0).values[Document].value<BlobRef>()),
+        QCOMPARE(TableStore::open(fs(), dat(), TableStore::Access::ReadOnly)->readBlob(store->rows().at(0).values[Document].value<BlobRef>()),
                  documentOf(2000, char('b' + 19)));
     }
 

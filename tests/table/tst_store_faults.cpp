@@ -117,10 +117,10 @@ private slots:
                         QVERIFY2(error.message().contains(QLatin1String("/db/Trip.")), qPrintable(error.message()));
                     }
                     QVERIFY2(describe(*store) == before, qPrintable(where + ": memory changed"));
-                    QVERIFY2(describe(*TableStore::open(memory, kDat)) == before, qPrintable(where + ": files changed"));
+                    QVERIFY2(describe(*TableStore::open(memory, kDat, TableStore::Access::ReadOnly)) == before, qPrintable(where + ": files changed"));
                     action(*store); // the retry succeeds and does exactly what the call would have done
                     QVERIFY2(describe(*store) == after, qPrintable(where + ": retry"));
-                    QVERIFY2(describe(*TableStore::open(memory, kDat)) == after, qPrintable(where + ": retry on disk"));
+                    QVERIFY2(describe(*TableStore::open(memory, kDat, TableStore::Access::ReadOnly)) == after, qPrintable(where + ": retry on disk"));
                 }
             }
         }
@@ -147,12 +147,12 @@ private slots:
             QVERIFY_THROWS_EXCEPTION(EDatabaseError, action(*store));
             QVERIFY2(describe(*store) == before, qPrintable(where));
             // Whatever reached the disk is one whole state, never a mix.
-            const QStringList onDisk = describe(*TableStore::open(memory, kDat));
+            const QStringList onDisk = describe(*TableStore::open(memory, kDat, TableStore::Access::ReadOnly));
             QVERIFY2(onDisk == before || onDisk == after, qPrintable(where));
             fault.clearFaults(); // space again
             action(*store);
             QVERIFY2(describe(*store) == after, qPrintable(where));
-            QVERIFY2(describe(*TableStore::open(memory, kDat)) == after, qPrintable(where));
+            QVERIFY2(describe(*TableStore::open(memory, kDat, TableStore::Access::ReadOnly)) == after, qPrintable(where));
         }
     }
 

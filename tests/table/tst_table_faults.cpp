@@ -33,6 +33,9 @@ private:
         void write(qint64 offset, const QByteArray& data) override { check(); m_file->write(offset, data); }
         void truncate(qint64 length) override { check(); m_file->truncate(length); }
         void sync() override { check(); m_file->sync(); }
+        LockResult lock(Lock which, bool exclusive, bool wait) override { return m_file->lock(which, exclusive, wait); }
+        void unlock(Lock which) override { m_file->unlock(which); }
+        bool replaced() override { return m_file->replaced(); }
 
     private:
         void check()

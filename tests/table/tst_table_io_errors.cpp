@@ -170,7 +170,8 @@ void TestTableIoErrors::shouldRefuseAFailedChangeAndGoOn()
                     t.cancel();
                 QVERIFY2(describeRows(t) == before, qPrintable(where + ": rows in memory changed"));
                 {
-                    Table reopened;
+                    Table reopened; // beside the writer, so read-only
+                    reopened.setReadOnly(true);
                     openOn(reopened, memory);
                     QVERIFY2(describeRows(reopened) == before, qPrintable(where + ": rows on disk changed"));
                 }

@@ -424,14 +424,19 @@ void TestTableCli::shouldNotChangeFilesWhenReading_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<bool>("staleIndex");
-    for (bool stale : {false, true}) {
-        const char* tag = stale ? " with a stale index cache" : "";
-        QTest::addRow("dump%s", tag) << QStringList{QStringLiteral("dump"), QStringLiteral("TABLE")} << stale;
-        QTest::addRow("dump Start json%s", tag) << QStringList{QStringLiteral("dump"), QStringLiteral("TABLE"),
-                                                               QStringLiteral("--index=Start"), QStringLiteral("--format=json")}
-                                                << stale;
-        QTest::addRow("check%s", tag) << QStringList{QStringLiteral("check"), QStringLiteral("TABLE")} << stale;
-        QTest::addRow("ics%s", tag) << QStringList{QStringLiteral("ics"), QStringLiteral("TABLE")} << stale;
+    QTest::addColumn<bool>("heldByAWriter");
+    for (bool held : {false, true}) {
+        for (bool stale : {false, true}) {
+            const QString tag = QLatin1String(stale ? " with a stale index cache" : "")
+                                + QLatin1String(held ? " while a program changes it" : "");
+            QTest::addRow("dump%s", qPrintable(tag)) << QStringList{QStringLiteral("dump"), QStringLiteral("TABLE")} << stale << held;
+            QTest::addRow("dump Start json%s", qPrintable(tag))
+                << QStringList{QStringLiteral("dump"), QStringLiteral("TABLE"), QStringLiteral("--index=Start"),
+                               QStringLiteral("--format=json")}
+                << stale << held;
+            QTest::addRow("check%s", qPrintable(tag)) << QStringList{QStringLiteral("check"), QStringLiteral("TABLE")} << stale << held;
+            QTest::addRow("ics%s", qPrintable(tag)) << QStringList{QStringLiteral("ics"), QStringLiteral("TABLE")} << stale << held;
+        }
     }
 }
 
@@ -439,16 +444,25 @@ void TestTableCli::shouldNotChangeFilesWhenReading()
 {
     QFETCH(QStringList, args);
     QFETCH(bool, staleIndex);
+    QFETCH(bool, heldByAWriter);
     QTemporaryDir dir;
     const QString dat = makeSmallTable(dir.path());
     if (staleIndex) {
         // A post whose table was never closed leaves the cache behind: open would rebuild it.
         QFile::remove(dir.filePath(QStringLiteral("Trip.idx")));
     }
+    // Readers neither wait for nor keep out a program that has the table open for changes.
+    Table writer;
+    writer.setDatabaseName(dir.path());
+    writer.setTableName(QStringLiteral("Trip.dat"));
+    if (heldByAWriter)
+        writer.open();
     args.replaceInStrings(QStringLiteral("TABLE"), dat);
     const QList<QByteArray> before = tableBytes(dat);
     const Result r = run(args);
-    QCOMPARE(r.code, 0);
+    QVERIFY2(r.code == 0, r.err.constData());
+    if (args.first() == QLatin1String("dump"))
+        QCOMPARE(r.out.count("Museum"), 2);
     QCOMPARE(tableBytes(dat), before);
     QCOMPARE(QFile::exists(dir.filePath(QStringLiteral("Trip.idx"))), !staleIndex);
 }

@@ -1,6 +1,5 @@
 #include "TableCli.h"
 
-#include "ReadOnlyFileSystem.h"
 #include "TableCliCommon.h"
 
 #include "platform/core/Exception.h"
@@ -46,8 +45,12 @@ QString tableCliUsage()
         "      booked, paid and cost in the description. Rows without a start date are left\n"
         "      out (a note on standard error says how many).\n"
         "\n"
-        "Only create and import change files. Errors print one line on standard error and\n"
-        "exit with 1 (2 for wrong arguments).\n");
+        "Only create and import change files. A project is changed by one program at a\n"
+        "time: while Ferngrove or another import has it open, create and import refuse with\n"
+        "\"The table 'NAME.dat' is in use by another program\" and exit 1, writing nothing.\n"
+        "dump, check and ics never wait: they read the rows as they stood between two\n"
+        "changes of such a program, so their answer may be a moment old.\n"
+        "Errors print one line on standard error and exit with 1 (2 for wrong arguments).\n");
 }
 
 void commandCreate(const QStringList& args, QIODevice& out)

@@ -1,7 +1,6 @@
 // dump: the rows of a table in an index order, as CSV or JSON, without changing a file.
 
 #include "Csv.h"
-#include "ReadOnlyFileSystem.h"
 #include "TableCliCommon.h"
 
 #include <QJsonArray>
@@ -34,9 +33,8 @@ void commandDump(const QStringList& args, QIODevice& out)
     if (index == QLatin1String("primary"))
         index.clear();
 
-    ReadOnlyFileSystem fs(realFileSystem());
     Table table;
-    table.setFileSystem(&fs);
+    table.setReadOnly(true); // never waits for, nor keeps out, a program that is changing it
     nameTable(table, parsed.positional[0]);
     table.setIndexName(index);
     if (parsed.options.contains(QStringLiteral("filter"))) {

@@ -1,6 +1,5 @@
 // ics: the events of a table as an iCalendar file (RFC 5545), without changing a file.
 
-#include "ReadOnlyFileSystem.h"
 #include "RtfText.h"
 #include "TableCliCommon.h"
 
@@ -85,9 +84,8 @@ void commandIcs(const QStringList& args, QIODevice& out, QIODevice& err)
     if (hasFrom && hasTo && to < from)
         throw CliError{QStringLiteral("ics: --to lies before --from"), kExitUsage};
 
-    ReadOnlyFileSystem fs(realFileSystem());
     Table table;
-    table.setFileSystem(&fs);
+    table.setReadOnly(true); // never waits for, nor keeps out, a program that is changing it
     nameTable(table, parsed.positional[0]);
     table.setIndexName(QStringLiteral("Start"));
     table.open();

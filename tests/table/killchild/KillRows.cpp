@@ -51,19 +51,19 @@ QByteArray documentOf(const QString& event, int docVersion)
     return d;
 }
 
-void fill(Table& table, const Spec& spec, bool setDocument)
+void fill(Table& table, const RowVersion& wanted, bool setDocument)
 {
-    const quint64 h = hashOf(spec.event, spec.version);
-    table.fieldByName(kEvent).setAsString(spec.event);
+    const quint64 h = hashOf(wanted.event, wanted.version);
+    table.fieldByName(kEvent).setAsString(wanted.event);
     table.fieldByName(kStartDate).setValue(startDate(h));
     table.fieldByName(kStartTime).setValue(startTime(h));
-    table.fieldByName(kEndDate).setValue(startDate(h) + spec.version % 7);
-    table.fieldByName(kCost).setAsCurrency(Currency::fromUnits(qint64(spec.docVersion) * Currency::Scale));
-    table.fieldByName(kBooked).setAsBoolean(spec.version % 2 == 1);
+    table.fieldByName(kEndDate).setValue(startDate(h) + wanted.version % 7);
+    table.fieldByName(kCost).setAsCurrency(Currency::fromUnits(qint64(wanted.docVersion) * Currency::Scale));
+    table.fieldByName(kBooked).setAsBoolean(wanted.version % 2 == 1);
     table.fieldByName(kPaid).setAsBoolean(h % 3 == 0);
-    table.fieldByName(kDay).setAsString(QString::number(spec.version));
+    table.fieldByName(kDay).setAsString(QString::number(wanted.version));
     if (setDocument) {
-        const QByteArray doc = documentOf(spec.event, spec.docVersion);
+        const QByteArray doc = documentOf(wanted.event, wanted.docVersion);
         if (doc.isNull())
             table.fieldByName(kDocument).clear();
         else
@@ -71,33 +71,33 @@ void fill(Table& table, const Spec& spec, bool setDocument)
     }
 }
 
-Spec specOf(Table& table)
+RowVersion versionOf(Table& table)
 {
-    Spec s;
+    RowVersion s;
     s.event = table.fieldByName(kEvent).asString();
     s.version = table.fieldByName(kDay).asString().toInt();
     s.docVersion = int(table.fieldByName(kCost).asCurrency().units / Currency::Scale);
     return s;
 }
 
-QString mismatch(Table& table, const Spec& spec)
+QString mismatch(Table& table, const RowVersion& wanted)
 {
-    const quint64 h = hashOf(spec.event, spec.version);
+    const quint64 h = hashOf(wanted.event, wanted.version);
     QStringList out;
     const auto check = [&](const QString& field, const QVariant& expected) {
         const QVariant got = table.fieldByName(field).value();
         if (got != expected)
             out << QStringLiteral("%1: %2, expected %3").arg(field, got.toString(), expected.toString());
     };
-    check(kEvent, spec.event);
+    check(kEvent, wanted.event);
     check(kStartDate, startDate(h));
     check(kStartTime, startTime(h));
-    check(kEndDate, startDate(h) + spec.version % 7);
-    check(kCost, QVariant::fromValue(Currency::fromUnits(qint64(spec.docVersion) * Currency::Scale)));
-    check(kBooked, spec.version % 2 == 1);
+    check(kEndDate, startDate(h) + wanted.version % 7);
+    check(kCost, QVariant::fromValue(Currency::fromUnits(qint64(wanted.docVersion) * Currency::Scale)));
+    check(kBooked, wanted.version % 2 == 1);
     check(kPaid, h % 3 == 0);
-    check(kDay, QString::number(spec.version));
-    const QByteArray doc = documentOf(spec.event, spec.docVersion);
+    check(kDay, QString::number(wanted.version));
+    const QByteArray doc = documentOf(wanted.event, wanted.docVersion);
     Field& document = table.fieldByName(kDocument);
     if (doc.isNull() != document.isNull() || (!doc.isNull() && document.asBytes() != doc))
         out << QStringLiteral("Document: %1 bytes (null %2), expected %3 (null %4)")

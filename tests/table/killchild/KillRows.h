@@ -11,12 +11,12 @@
 
 namespace KillRows {
 
-struct Spec
+struct RowVersion
 {
     QString event;
     int version = 0;
     int docVersion = 0;
-    bool operator==(const Spec&) const = default;
+    bool operator==(const RowVersion&) const = default;
 };
 
 // A stable hash (not qHash, which is seeded per process).
@@ -25,13 +25,13 @@ quint64 hashOf(const QString& event, int version);
 // The document of a row at docVersion; null for none.
 QByteArray documentOf(const QString& event, int docVersion);
 
-// Sets every field but RecordID from spec; the document only when setDocument.
-void fill(Table& table, const Spec& spec, bool setDocument);
+// Sets every field but RecordID from wanted; the document only when setDocument.
+void fill(Table& table, const RowVersion& wanted, bool setDocument);
 
 // What the current row claims to be (event, Day = version, Cost = document version).
-Spec specOf(Table& table);
+RowVersion versionOf(Table& table);
 
-// Empty when every field of the current row is what spec gives, else what differs.
-QString mismatch(Table& table, const Spec& spec);
+// Empty when every field of the current row is what wanted gives, else what differs.
+QString mismatch(Table& table, const RowVersion& wanted);
 
 } // namespace KillRows

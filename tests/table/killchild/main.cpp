@@ -67,10 +67,10 @@ int main(int argc, char** argv)
             const int roll = int(random.bounded(100));
             const bool few = ids.size() < 4, many = ids.size() > 40;
             if (few || (!many && roll < 40)) {
-                const KillRows::Spec spec{QStringLiteral("e%1-%2").arg(seed).arg(counter), 0, 0};
-                report(QStringLiteral("begin post %1 0 0").arg(spec.event));
+                const KillRows::RowVersion wanted{QStringLiteral("e%1-%2").arg(seed).arg(counter), 0, 0};
+                report(QStringLiteral("begin post %1 0 0").arg(wanted.event));
                 table.append();
-                KillRows::fill(table, spec, true);
+                KillRows::fill(table, wanted, true);
                 table.post();
                 const qint64 id = table.bookmark();
                 ids.push_back(id);
@@ -78,14 +78,14 @@ int main(int argc, char** argv)
             } else if (!many && roll < 80) {
                 const qint64 id = ids[random.bounded(quint32(ids.size()))];
                 table.gotoBookmark(id);
-                KillRows::Spec spec = KillRows::specOf(table);
-                ++spec.version;
+                KillRows::RowVersion wanted = KillRows::versionOf(table);
+                ++wanted.version;
                 const bool newDocument = random.bounded(2) == 0;
                 if (newDocument)
-                    spec.docVersion = spec.version;
-                report(QStringLiteral("begin edit %1 %2 %3 %4").arg(id).arg(spec.event).arg(spec.version).arg(spec.docVersion));
+                    wanted.docVersion = wanted.version;
+                report(QStringLiteral("begin edit %1 %2 %3 %4").arg(id).arg(wanted.event).arg(wanted.version).arg(wanted.docVersion));
                 table.edit();
-                KillRows::fill(table, spec, newDocument);
+                KillRows::fill(table, wanted, newDocument);
                 table.post();
                 report(QStringLiteral("done %1").arg(id));
             } else {
