@@ -12,24 +12,20 @@ enum class DateOrder
     YearMonthDay
 };
 
-// The order of day, month and year is the order of their first letters in the short date format.
+// The order of day, month and year is the order of their first tokens in the short date format.
 DateOrder dateOrder(const QString& shortDateFormat)
 {
-    for (qsizetype i = 0; i < shortDateFormat.size(); ++i) {
-        const QChar c = shortDateFormat.at(i);
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            const qsizetype close = shortDateFormat.indexOf(c, i + 1);
-            if (close < 0)
-                break;
-            i = close;
-            continue;
-        }
-        switch (c.toUpper().unicode()) {
-        case u'D':
+    using DateFormat::Field;
+    for (const DateFormat::Token& token : DateFormat::tokenize(shortDateFormat)) {
+        switch (token.field) {
+        case Field::Day:
+        case Field::DayName:
             return DateOrder::DayMonthYear;
-        case u'M':
+        case Field::Month:
+        case Field::MonthName:
             return DateOrder::MonthDayYear;
-        case u'Y':
+        case Field::Year:
+        case Field::EraYear:
             return DateOrder::YearMonthDay;
         default:
             break;

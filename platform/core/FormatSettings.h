@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Currency.h"
+#include "DateFormatTokens.h"
 #include "DateTime.h"
 
 #include <QString>
@@ -50,6 +51,16 @@ namespace Format {
 // year and g prints nothing; an empty format is "c"; other characters print as written.
 // Throws EConvertError for a value outside 0001-01-01 to 9999-12-31 (see DateTime.h).
 QString formatDateTime(const QString& format, DateTime value, const FormatSettings& fs = formatSettings());
+
+// One token of a format and the text it prints for a value. The pieces of a format are those of
+// the formats that ddddd, dddddd, t, tt and c name, in their place; joined they are formatDateTime.
+struct DateTimePiece
+{
+    DateFormat::Token token;
+    QString text;
+};
+QList<DateTimePiece> formatDateTimePieces(const QString& format, DateTime value,
+                                          const FormatSettings& fs = formatSettings());
 
 // Parses a date written in the short date format (the order of d, m and y in it, the date
 // separator; a year of one or two digits is taken from 50 years before this year to 49 after;

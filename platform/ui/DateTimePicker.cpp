@@ -8,13 +8,18 @@
 #include <QDateTimeEdit>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QScopedValueRollback>
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
+using DateFormat::Field;
+
 // The day a time picker's editor stands on; any day without a clock change will do, and the
-// editor runs in UTC anyway.
+// editor runs in UTC anyway. (The editor fixes its date range to the day it stands on when its
+// format shows no date.)
 const QDate kTimeDay(2000, 1, 1);
 
 // A whole day and a time of day as one value. Before day 0 the time is subtracted, because
@@ -24,173 +29,188 @@ DateTime combine(DateTime wholeDay, DateTime timeOfDay)
     return wholeDay < 0 ? wholeDay - timeOfDay : wholeDay + timeOfDay;
 }
 
-// Number of times the letter at i repeats (case ignored).
-int runLength(const QString& f, qsizetype i)
+bool isMarker(Field field)
 {
-    const QChar c = f.at(i).toUpper();
-    qsizetype j = i;
-    while (j < f.size() && f.at(j).toUpper() == c)
-        ++j;
-    return int(j - i);
+    return field == Field::HalfDay || field == Field::HalfDayLetters;
 }
 
-bool startsWithNoCase(const QString& f, qsizetype i, QLatin1StringView what)
+bool isDateField(Field field)
 {
-    return f.mid(i, what.size()).compare(what, Qt::CaseInsensitive) == 0;
+    return field == Field::Day || field == Field::DayName || field == Field::Month ||
+           field == Field::MonthName || field == Field::Year || field == Field::EraYear;
 }
 
-class QtFormatWriter
+bool isTimeField(Field field)
 {
-public:
-    QString result() const
-    {
-        QString out = m_out;
-        appendLiteral(out, m_literal);
-        return out;
+    return field == Field::Hour || field == Field::Hour12 || field == Field::Minute ||
+           field == Field::Second || field == Field::Millisecond || isMarker(field);
+}
+
+// Qt's display-format letters for a field of ours, and the kind of editor section they make
+// (Qt allows one section of each kind). Empty letters: Qt has no such section.
+struct QtSection
+{
+    QString letters;
+    char kind = 0;
+};
+
+QtSection qtSectionOf(const DateFormat::Token& t)
+{
+    const bool one = t.width == 1;
+    const bool shortName = t.width == 3;
+    switch (t.field) {
+    case Field::Day:
+        return {one ? QStringLiteral("d") : QStringLiteral("dd"), 'd'};
+    case Field::DayName:
+        return {shortName ? QStringLiteral("ddd") : QStringLiteral("dddd"), 'w'};
+    case Field::Month:
+        return {one ? QStringLiteral("M") : QStringLiteral("MM"), 'M'};
+    case Field::MonthName:
+        return {shortName ? QStringLiteral("MMM") : QStringLiteral("MMMM"), 'M'};
+    case Field::Year:
+        return {t.width == 2 ? QStringLiteral("yy") : QStringLiteral("yyyy"), 'y'};
+    case Field::EraYear:
+        return {QStringLiteral("yyyy"), 'y'};
+    case Field::Hour:
+    case Field::Hour12:
+        return {one ? QStringLiteral("h") : QStringLiteral("hh"), 'h'};
+    case Field::Minute:
+        return {one ? QStringLiteral("m") : QStringLiteral("mm"), 'm'};
+    case Field::Second:
+        return {one ? QStringLiteral("s") : QStringLiteral("ss"), 's'};
+    case Field::Millisecond:
+        return {one ? QStringLiteral("z") : QStringLiteral("zzz"), 'z'};
+    default:
+        return {};
     }
+}
 
-    // depth > 0 when expanding a format inside a format (ddddd, t, c); one level is enough
-    // and keeps a format that names itself from looping.
-    void write(const QString& f, int depth)
-    {
-        const FormatSettings& fs = formatSettings();
-        qsizetype i = 0;
-        while (i < f.size()) {
-            const QChar c = f.at(i);
-            if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-                qsizetype end = f.indexOf(c, i + 1);
-                if (end < 0)
-                    end = f.size();
-                m_literal += f.mid(i + 1, end - i - 1);
-                i = end + 1;
-                continue;
-            }
-            if (c == QLatin1Char('/')) {
-                m_literal += fs.dateSeparator;
-                ++i;
-                continue;
-            }
-            if (c == QLatin1Char(':')) {
-                m_literal += fs.timeSeparator;
-                ++i;
-                continue;
-            }
-            const QChar u = c.toUpper();
-            if (u < QLatin1Char('A') || u > QLatin1Char('Z')) {
-                m_literal += c;
-                ++i;
-                continue;
-            }
-            // m straight after an hour (separators between them allowed) is the minute.
-            QChar token = u;
-            if (token == QLatin1Char('M') && m_lastToken == QLatin1Char('H'))
-                token = QLatin1Char('N');
-            m_lastToken = token;
-            const int n = runLength(f, i);
-            switch (token.unicode()) {
-            case 'D':
-                if (n <= 4) {
-                    addToken(QString(n, QLatin1Char('d')));
-                } else if (depth == 0) {
-                    write(n == 5 ? fs.shortDateFormat : fs.longDateFormat, depth + 1);
-                }
-                i += n <= 6 ? n : 6;
-                break;
-            case 'M': {
-                const int k = std::min(n, 4);
-                addToken(QString(k, QLatin1Char('M')));
-                i += k;
-                break;
-            }
-            case 'N': {
-                const int k = std::min(n, 2);
-                addToken(QString(k, QLatin1Char('m')));
-                i += k;
-                break;
-            }
-            case 'Y':
-            case 'E':
-                addToken(n <= 2 ? QStringLiteral("yy") : QStringLiteral("yyyy"));
-                i += n;
-                break;
-            case 'H':
-                addToken(n <= 1 ? QStringLiteral("h") : QStringLiteral("hh"));
-                i += n;
-                break;
-            case 'S':
-                addToken(n <= 1 ? QStringLiteral("s") : QStringLiteral("ss"));
-                i += n;
-                break;
-            case 'Z':
-                addToken(n <= 1 ? QStringLiteral("z") : QStringLiteral("zzz"));
-                i += n;
-                break;
-            case 'G':
-                i += n; // the era prints nothing
-                break;
-            case 'T':
-                if (depth == 0)
-                    write(n == 1 ? fs.shortTimeFormat : fs.longTimeFormat, depth + 1);
-                i += std::min(n, 2);
-                break;
-            case 'C':
-                if (depth == 0) {
-                    write(fs.shortDateFormat, depth + 1);
-                    m_literal += QLatin1Char(' ');
-                    write(fs.longTimeFormat, depth + 1);
-                }
-                ++i;
-                break;
-            case 'A':
-                if (startsWithNoCase(f, i, QLatin1StringView("ampm"))) {
-                    addToken(QStringLiteral("AP"));
-                    i += 4;
-                } else if (startsWithNoCase(f, i, QLatin1StringView("am/pm"))) {
-                    addToken(f.at(i).isUpper() ? QStringLiteral("AP") : QStringLiteral("ap"));
-                    i += 5;
-                } else if (startsWithNoCase(f, i, QLatin1StringView("a/p"))) {
-                    addToken(f.at(i).isUpper() ? QStringLiteral("AP") : QStringLiteral("ap"));
-                    i += 3;
-                } else {
-                    m_literal += c;
-                    ++i;
-                }
-                break;
-            default:
-                m_literal += c;
-                ++i;
-                break;
-            }
+// The format text of one token alone, so the formatter can say what it prints at other values.
+QString formatOf(const DateFormat::Token& t)
+{
+    switch (t.field) {
+    case Field::DayName:
+        return QString(t.width, QLatin1Char('d'));
+    case Field::MonthName:
+        return QString(t.width, QLatin1Char('m'));
+    case Field::HalfDay:
+        return QStringLiteral("AMPM");
+    default:
+        return t.text;
+    }
+}
+
+// Qt's marker letters that show what a marker of ours shows, morning and afternoon, or none.
+QString qtMarkerOf(const DateFormat::Token& t, const QLocale& locale, const FormatSettings& fs)
+{
+    const QString ours = formatOf(t);
+    const QString morning = Format::formatDateTime(ours, 0.0, fs);
+    const QString afternoon = Format::formatDateTime(ours, 0.5, fs);
+    for (const QString& letters : {QStringLiteral("AP"), QStringLiteral("ap")}) {
+        if (locale.toString(QTime(0, 0), letters) == morning &&
+            locale.toString(QTime(12, 0), letters) == afternoon)
+            return letters;
+    }
+    return {};
+}
+
+// Whether Qt's names are ours for every month (or day of the week), so the user may step them.
+bool sameNames(const DateFormat::Token& t, const QString& letters, const QLocale& locale,
+               const FormatSettings& fs)
+{
+    const int count = t.field == Field::MonthName ? 12 : 7;
+    for (int k = 0; k < count; ++k) {
+        // 2001 began on a Monday: its first seven days name every day of the week.
+        const QDate date = t.field == Field::MonthName ? QDate(2001, k + 1, 1) : QDate(2001, 1, k + 1);
+        if (locale.toString(date, letters) !=
+            Format::formatDateTime(formatOf(t), DateTimeUtil::fromQDate(date), fs))
+            return false;
+    }
+    return true;
+}
+
+// Literal text goes in quotes, a quote inside them doubled. Qt reads '' where a quoted run could
+// open as a quote of its own, so leading quotes are written that way.
+void appendLiteral(QString& out, const QString& literal)
+{
+    const QChar quote = QLatin1Char('\'');
+    qsizetype i = 0;
+    for (; i < literal.size() && literal.at(i) == quote; ++i)
+        out += QLatin1String("''");
+    if (i == literal.size())
+        return;
+    QString rest = literal.mid(i);
+    rest.replace(quote, QLatin1String("''"));
+    out += quote + rest + quote;
+}
+
+// The Qt display format that shows a value as the pieces of our format print it: a field becomes
+// a section the user can edit where Qt shows it alike, and fixed text where it cannot (another
+// marker or name, an era year below 1000, a second field of one kind).
+QString qtFormatOf(const QList<Format::DateTimePiece>& pieces, const QDateTime& shown, const QLocale& locale,
+                   const FormatSettings& fs)
+{
+    QString markerLetters;
+    bool markersEditable = true;
+    for (const Format::DateTimePiece& piece : pieces) {
+        if (isMarker(piece.token.field)) {
+            const QString letters = qtMarkerOf(piece.token, locale, fs);
+            markersEditable = markersEditable && !letters.isEmpty();
+            if (markerLetters.isEmpty())
+                markerLetters = letters;
         }
     }
-
-private:
-    void addToken(const QString& qtToken)
-    {
-        appendLiteral(m_out, m_literal);
-        m_literal.clear();
-        m_out += qtToken;
+    QString out;
+    QString literal;
+    QString kindsUsed;
+    for (const Format::DateTimePiece& piece : pieces) {
+        const DateFormat::Token& t = piece.token;
+        QtSection section;
+        if (isMarker(t.field)) {
+            if (markersEditable)
+                section = {qtMarkerOf(t, locale, fs), 'a'};
+        } else {
+            section = qtSectionOf(t);
+            if (t.field == Field::DayName || t.field == Field::MonthName) {
+                if (!sameNames(t, section.letters, locale, fs))
+                    section = {};
+            } else if (t.field == Field::Hour12) {
+                // Qt counts 1 to 12 only beside its own marker.
+                if (!markersEditable || markerLetters.isEmpty() ||
+                    locale.toString(shown, section.letters + markerLetters) !=
+                        piece.text + locale.toString(shown, markerLetters))
+                    section = {};
+            } else if (!section.letters.isEmpty() && locale.toString(shown, section.letters) != piece.text) {
+                section = {};
+            }
+        }
+        if (section.letters.isEmpty() || kindsUsed.contains(QLatin1Char(section.kind))) {
+            literal += piece.text;
+            continue;
+        }
+        kindsUsed += QLatin1Char(section.kind);
+        appendLiteral(out, literal);
+        literal.clear();
+        out += section.letters;
     }
+    appendLiteral(out, literal);
+    return out;
+}
 
-    // Literal text goes in quotes, a quote inside them doubled. Qt reads '' where a quoted
-    // run could open as a quote of its own, so leading quotes are written that way.
-    static void appendLiteral(QString& out, const QString& literal)
-    {
-        const QChar quote = QLatin1Char('\'');
-        qsizetype i = 0;
-        for (; i < literal.size() && literal.at(i) == quote; ++i)
-            out += QLatin1String("''");
-        if (i == literal.size())
-            return;
-        QString rest = literal.mid(i);
-        rest.replace(quote, QLatin1String("''"));
-        out += quote + rest + quote;
+// Qt shows ASCII digits and English names and markers in the C locale, as the formatter does by
+// default; a 12-hour clock whose markers only the user's locale shows takes that locale.
+QLocale editorLocaleFor(const QList<Format::DateTimePiece>& pieces, const FormatSettings& fs)
+{
+    for (const QLocale& locale : {QLocale::c(), QLocale()}) {
+        const bool markersShown =
+            std::all_of(pieces.cbegin(), pieces.cend(), [&](const Format::DateTimePiece& p) {
+                return !isMarker(p.token.field) || !qtMarkerOf(p.token, locale, fs).isEmpty();
+            });
+        if (markersShown)
+            return locale;
     }
-
-    QString m_out;
-    QString m_literal;
-    QChar m_lastToken;
-};
+    return QLocale::c();
+}
 
 // Tab leaves the picker, as it leaves every other control; the sections are reached with
 // the arrow keys and by typing. (QDateTimeEdit would walk its sections first.)
@@ -226,26 +246,14 @@ DateTimePicker::DateTimePicker(Kind kind, QWidget* parent)
 
 void DateTimePicker::applyFormatSettings()
 {
-    const QScopedValueRollback<bool> setting(m_setting, true);
-    const FormatSettings& fs = formatSettings();
-    const bool date = m_kind == Kind::Date;
-    const QDateTimeEdit::Sections wanted =
-        date ? QDateTimeEdit::DateSections_Mask : QDateTimeEdit::TimeSections_Mask;
-    const QString format = qtDisplayFormat(date ? fs.shortDateFormat : fs.longTimeFormat);
-    m_edit->setDisplayFormat(format);
-    // The editor keeps its old format when it cannot use the new one, and a format with
-    // nothing to edit (the blank one of an unreadable locale) would leave the user a box that
-    // cannot change: an ISO format stands in for both.
-    if (m_edit->displayFormat() != format || !(m_edit->displayedSections() & wanted))
-        m_edit->setDisplayFormat(date ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("HH:mm:ss"));
     showValue();
 }
 
-QString DateTimePicker::qtDisplayFormat(const QString& format)
+QString DateTimePicker::qtDisplayFormat(const QString& format, DateTime value, const QLocale& locale)
 {
-    QtFormatWriter writer;
-    writer.write(format, 0);
-    return writer.result();
+    const FormatSettings& fs = formatSettings();
+    const QDateTime shown(DateTimeUtil::toQDate(value), DateTimeUtil::toQTime(value), Qt::UTC);
+    return qtFormatOf(Format::formatDateTimePieces(format, value, fs), shown, locale, fs);
 }
 
 void DateTimePicker::setValue(DateTime v)
@@ -309,10 +317,34 @@ void DateTimePicker::showEvent(QShowEvent* event)
 void DateTimePicker::showValue()
 {
     const QScopedValueRollback<bool> setting(m_setting, true);
-    if (m_kind == Kind::Date)
-        m_edit->setDateTime(QDateTime(DateTimeUtil::toQDate(m_value), QTime(0, 0), Qt::UTC));
-    else
-        m_edit->setDateTime(QDateTime(kTimeDay, DateTimeUtil::toQTime(m_value), Qt::UTC));
+    const FormatSettings& fs = formatSettings();
+    const bool date = m_kind == Kind::Date;
+    const QString format = date ? fs.shortDateFormat : fs.longTimeFormat;
+    // The editor stands on the part of the value the picker shows: a date at midnight, or the time
+    // of day on a fixed day; the text is what the formatter prints of that part.
+    const DateTime shown = date ? DateTimeUtil::dateOf(m_value) : DateTimeUtil::timeOf(m_value);
+    const QDateTime onEditor(date ? DateTimeUtil::toQDate(shown) : kTimeDay, DateTimeUtil::toQTime(shown),
+                             Qt::UTC);
+    const QList<Format::DateTimePiece> pieces = Format::formatDateTimePieces(format, shown, fs);
+    const QLocale locale = editorLocaleFor(pieces, fs);
+    // A format that shows nothing of what the picker holds (the blank one of an unreadable
+    // locale) would leave the user a box that cannot change, and the editor keeps its old format
+    // when it cannot use the new one: an ISO format stands in for both.
+    const QString iso = date ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("HH:mm:ss");
+    const bool showsField =
+        std::any_of(pieces.cbegin(), pieces.cend(), [date](const Format::DateTimePiece& p) {
+            return date ? isDateField(p.token.field) : isTimeField(p.token.field);
+        });
+    const QString qtFormat = showsField ? qtFormatOf(pieces, onEditor, locale, fs) : iso;
+    if (m_edit->locale() != locale)
+        m_edit->setLocale(locale);
+    if (m_edit->displayFormat() != qtFormat) {
+        m_edit->setDisplayFormat(qtFormat);
+        if (m_edit->displayFormat() != qtFormat)
+            m_edit->setDisplayFormat(iso);
+    }
+    if (m_edit->dateTime() != onEditor)
+        m_edit->setDateTime(onEditor);
 }
 
 void DateTimePicker::editorChanged()
@@ -324,5 +356,8 @@ void DateTimePicker::editorChanged()
         m_value = combine(DateTimeUtil::fromQDate(m_edit->date()), DateTimeUtil::timeOf(m_value));
     else
         m_value = combine(DateTimeUtil::dateOf(m_value), DateTimeUtil::fromQTime(m_edit->time()));
+    // A field whose text Qt cannot show alike is fixed text that may now read otherwise (an era
+    // year past 1000), and a field of the other part (an hour in a date) does not move the value.
+    showValue();
     emit userChanged();
 }

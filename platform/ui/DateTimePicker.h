@@ -5,11 +5,12 @@
 #include <QWidget>
 
 class QDateTimeEdit;
+class QLocale;
 
 // A date or time picker holding a DateTime value of its own (not bound to a field).
-// Shows the date by the regional short date format or the time by the long time format, with
-// a drop-down calendar for dates. userChanged is emitted only for changes the user makes,
-// never for setValue/setDate/setTime.
+// Shows its date as Format::formatDateTime prints it by the regional short date format, or its
+// time of day (on day 0) by the long time format, with a drop-down calendar for dates.
+// userChanged is emitted only for changes the user makes, never for setValue/setDate/setTime.
 class DateTimePicker : public QWidget
 {
     Q_OBJECT
@@ -38,10 +39,10 @@ public:
 
     // Shows the value by the regional formats in force now (read again when they changed).
     void applyFormatSettings();
-    // The Qt display format of a class-library date-time format: d dd ddd dddd, m mm mmm mmmm
-    // for months (minutes straight after h/hh), n nn minutes, yy yyyy, h hh, s ss, z zzz,
-    // AMPM and am/pm markers; "/" and ":" give the regional separators, the rest is literal.
-    static QString qtDisplayFormat(const QString& format);
+    // The Qt display format under which an editor in `locale` shows `value` exactly as
+    // Format::formatDateTime prints it by `format` and the process-wide settings: a field becomes
+    // an editable section where Qt shows it alike, fixed text where it cannot.
+    static QString qtDisplayFormat(const QString& format, DateTime value, const QLocale& locale);
 
     // Also names the editor inside, which is what a screen reader announces.
     void setAccessibleName(const QString& name);

@@ -2,7 +2,8 @@
 
 #include "platform/core/FormatSettings.h"
 
-// Regional settings built by hand for the tests: United States (the defaults), Sweden, Germany.
+// Regional settings built by hand for the tests: United States (the defaults), Sweden, Germany,
+// an unreadable locale and an era calendar.
 namespace RegionalSettings {
 
 inline FormatSettings us()
@@ -69,8 +70,18 @@ inline FormatSettings unreadable()
     return fs;
 }
 
+// A calendar that counts years in eras: the regional routine writes e for y.
+inline FormatSettings eraCalendar()
+{
+    FormatSettings fs = FormatSettings::defaults();
+    fs.shortDateFormat = QStringLiteral("ggg ee/MM/dd");
+    return fs;
+}
+
 inline FormatSettings byName(const QString& name)
 {
+    if (name == QLatin1String("era"))
+        return eraCalendar();
     if (name == QLatin1String("unreadable"))
         return unreadable();
     if (name == QLatin1String("se"))

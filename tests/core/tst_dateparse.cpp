@@ -72,6 +72,9 @@ void TestDateParse::dates_data()
     QTest::newRow("de 31 April") << "de" << "31.4.2024" << QDate();
     QTest::newRow("de us text refused") << "de" << "5/1/2024" << QDate();
 
+    QTest::newRow("era year first") << "era" << "2024/05/01" << QDate(2024, 5, 1);
+    QTest::newRow("era two-digit year first") << "era" << "24/5/1" << QDate(2024, 5, 1);
+
     QTest::newRow("blank separator, no order in the format") << "unreadable" << "5  1 2024" << QDate(2024, 5, 1);
     QTest::newRow("blank separator refuses slashes") << "unreadable" << "5/1/2024" << QDate();
 }

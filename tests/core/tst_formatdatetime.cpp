@@ -78,6 +78,9 @@ void TestFormatDateTime::formats_data()
     QTest::newRow("unclosed quote runs to the end") << "d 'mm yy" << sep3 << "3 mm yy";
     QTest::newRow("other letters as written") << "dd-Qx" << sep3 << "03-Qx";
     QTest::newRow("era year") << "e/mm/dd" << sep3 << "2024/09/03";
+    QTest::newRow("two-letter era year is the whole year") << "ee-mm-dd" << sep3 << "2024-09-03";
+    QTest::newRow("era year below 1000") << "e ee eeee" << at(987, 6, 5) << "987 987 987";
+    QTest::newRow("mmm after hh is the month name") << "hh:mmm" << sep3 << "08:Sep";
     QTest::newRow("era name prints nothing") << "gg yyyy" << sep3 << " 2024";
     QTest::newRow("day zero") << "yyyy-mm-dd hh:nn" << 0.0 << "1899-12-30 00:00";
     QTest::newRow("before day zero") << "yyyy-mm-dd hh:nn" << -1.25 << "1899-12-29 06:00";

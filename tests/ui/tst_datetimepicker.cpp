@@ -68,6 +68,8 @@ private slots:
 
     void shouldConvertFormats_data();
     void shouldConvertFormats();
+    void shouldShowWhatTheFormatterPrints_data();
+    void shouldShowWhatTheFormatterPrints();
     void shouldShowTheValueByTheRegionalFormat_data();
     void shouldShowTheValueByTheRegionalFormat();
     void shouldNotSignalChangesMadeBySetters_data();
@@ -103,8 +105,8 @@ void TestDateTimePicker::shouldConvertFormats_data()
     QTest::newRow("m without an hour is the month") << "us" << "mm:ss" << "MM':'ss";
     QTest::newRow("month and day names") << "us" << "dddd, mmmm d" << "dddd', 'MMMM' 'd";
     QTest::newRow("short names, short year") << "us" << "ddd d mmm yy" << "ddd' 'd' 'MMM' 'yy";
-    QTest::newRow("y and yyy") << "us" << "y|yyy" << "yy'|'yyyy";
-    QTest::newRow("quoted text") << "se" << "'den 'd MMMM yyyy" << "'den 'd' 'MMMM' 'yyyy";
+    QTest::newRow("y and yyy: one year section") << "us" << "y|yyy" << "yy'|2024'";
+    QTest::newRow("quoted text, names Qt has not") << "se" << "'den 'd MMMM yyyy" << "'den 'd' mars 'yyyy";
     QTest::newRow("double quotes") << "us" << "d\"th\"" << "d'th'";
     QTest::newRow("a quote in quoted text") << "us" << "d\"'\"" << "d''";
     QTest::newRow("a quote inside words") << "us" << "d \"o'clock'\"" << "d' o''clock'''";
@@ -125,16 +127,84 @@ void TestDateTimePicker::shouldConvertFormats()
     QFETCH(QString, qt);
 
     formatSettings() = RegionalSettings::byName(settings);
-    const QString converted = DateTimePicker::qtDisplayFormat(format);
+    const DateTime value = ymd(2024, 3, 5) + hms(14, 7, 9);
+    const QString converted = DateTimePicker::qtDisplayFormat(format, value, QLocale::c());
     QCOMPARE(converted, qt);
 
-    // Qt's own rendering agrees with ours for English names (Qt's format strings use the C
-    // locale's), so the conversion keeps the meaning of every letter.
-    if (settings == QLatin1String("us")) {
-        const DateTime value = ymd(2024, 3, 5) + hms(14, 7, 9);
-        const QString qtText = QLocale::c().toString(DateTimeUtil::toQDateTime(value), converted);
-        QCOMPARE(qtText, Format::formatDateTime(format, value));
-    }
+    // Qt's own rendering of the converted format is what we print.
+    const QString qtText = QLocale::c().toString(DateTimeUtil::toQDateTime(value), converted);
+    QCOMPARE(qtText, Format::formatDateTime(format, value));
+}
+
+// Every letter of the format language, shown by the picker and printed by the formatter: the
+// two must agree, and the fields that Qt shows alike stay editable.
+void TestDateTimePicker::shouldShowWhatTheFormatterPrints_data()
+{
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("editable"); // QDateTimeEdit::Sections
+
+    using S = QDateTimeEdit::Section;
+    const int ymdSections = S::YearSection | S::MonthSection | S::DaySection;
+    const int hmsSections = S::HourSection | S::MinuteSection | S::SecondSection;
+    const double monday = ymd(2026, 7, 6) + hms(14, 5, 9); // a Monday
+    const double early = ymd(987, 7, 6);
+
+    // clang-format off
+    QTest::newRow("era year") << "us" << Kind::Date << "ee-mm-dd" << monday << "2026-07-06" << ymdSections;
+    QTest::newRow("era name and long era year") << "us" << Kind::Date << "ggg eeee/MM/dd" << monday << " 2026/07/06" << ymdSections;
+    QTest::newRow("one e") << "us" << Kind::Date << "e/M/d" << monday << "2026/7/6" << ymdSections;
+    QTest::newRow("era year below 1000") << "us" << Kind::Date << "ee/M/d" << early << "987/7/6" << int(S::MonthSection | S::DaySection);
+    QTest::newRow("year below 1000") << "us" << Kind::Date << "yyyy-mm-dd" << early << "0987-07-06" << ymdSections;
+    QTest::newRow("mmm after hh is the month name") << "us" << Kind::Date << "hh:mmm" << monday << "00:Jul" << int(S::HourSection | S::MonthSection);
+    QTest::newRow("US short date") << "us" << Kind::Date << "M/d/yyyy" << monday << "7/6/2026" << ymdSections;
+    QTest::newRow("Swedish short date") << "se" << Kind::Date << "yyyy-MM-dd" << monday << "2026-07-06" << ymdSections;
+    QTest::newRow("German short date") << "de" << Kind::Date << "dd.MM.yyyy" << monday << "06.07.2026" << ymdSections;
+    QTest::newRow("slash is the date separator") << "se" << Kind::Date << "yy/m/d" << monday << "26-7-6" << ymdSections;
+    QTest::newRow("colon is the time separator") << "de" << Kind::Date << "d:m" << monday << "6:7" << int(S::MonthSection | S::DaySection);
+    QTest::newRow("quoted text, names Qt has not") << "se" << Kind::Date << "'den 'd MMMM yyyy" << monday << "den 6 juli 2026" << int(S::DaySection | S::YearSection);
+    QTest::newRow("double-quoted text") << "us" << Kind::Date << "d\"th\" mmmm" << monday << "6th July" << int(S::DaySection | S::MonthSection);
+    QTest::newRow("a quote in quoted text") << "us" << Kind::Date << "d \"o'clock'\" m" << monday << "6 o'clock' 7" << int(S::DaySection | S::MonthSection);
+    QTest::newRow("unclosed quote") << "us" << Kind::Date << "d 'mm yy" << monday << "6 mm yy" << int(S::DaySection);
+    QTest::newRow("day names") << "us" << Kind::Date << "dddd d mmm yy" << monday << "Monday 6 Jul 26" << ymdSections;
+    QTest::newRow("short day name") << "us" << Kind::Date << "ddd dd/mm" << monday << "Mon 06/07" << int(S::DaySection | S::MonthSection);
+    QTest::newRow("two year fields") << "us" << Kind::Date << "yy|yyyy" << monday << "26|2026" << int(S::YearSection);
+    QTest::newRow("letters that are no format") << "us" << Kind::Date << "d x q" << monday << "6 x q" << int(S::DaySection);
+    QTest::newRow("long date inside") << "de" << Kind::Date << "dddddd" << monday << "Monday, 6. July 2026" << ymdSections;
+    QTest::newRow("US long time") << "us" << Kind::Time << "h:mm:ss AMPM" << monday << "2:05:09 PM" << (hmsSections | S::AmPmSection);
+    QTest::newRow("US morning") << "us" << Kind::Time << "h:mm:ss AMPM" << hms(0, 5) << "12:05:00 AM" << (hmsSections | S::AmPmSection);
+    QTest::newRow("marker first") << "us" << Kind::Time << "AMPM hh:mm:ss" << monday << "PM 02:05:09" << (hmsSections | S::AmPmSection);
+    QTest::newRow("24-hour long time") << "se" << Kind::Time << "HH:mm:ss" << monday << "14:05:09" << hmsSections;
+    QTest::newRow("n is the minute") << "se" << Kind::Time << "h.nn" << monday << "14.05" << int(S::HourSection | S::MinuteSection);
+    QTest::newRow("markers Qt has not") << "se" << Kind::Time << "h:mm:ss AMPM" << monday << "2:05:09 em" << int(S::MinuteSection | S::SecondSection);
+    QTest::newRow("empty markers") << "de" << Kind::Time << "hh:mm:ss AMPM" << monday << "02:05:09 " << int(S::MinuteSection | S::SecondSection);
+    QTest::newRow("am/pm as written") << "us" << Kind::Time << "h:mm am/pm" << monday << "2:05 pm" << int(S::HourSection | S::MinuteSection | S::AmPmSection);
+    QTest::newRow("a/p") << "us" << Kind::Time << "hh:nn a/p" << monday << "02:05 p" << int(S::MinuteSection);
+    QTest::newRow("milliseconds") << "se" << Kind::Time << "hh:nn:ss.zzz" << hms(14, 5, 9) + 7 / 86400000.0 << "14:05:09.007" << (hmsSections | S::MSecSection);
+    // clang-format on
+}
+
+void TestDateTimePicker::shouldShowWhatTheFormatterPrints()
+{
+    QFETCH(QString, settings);
+    QFETCH(Kind, kind);
+    QFETCH(QString, format);
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QFETCH(int, editable);
+
+    FormatSettings fs = RegionalSettings::byName(settings);
+    (kind == Kind::Date ? fs.shortDateFormat : fs.longTimeFormat) = format;
+    formatSettings() = fs;
+    DateTimePicker picker(kind);
+    picker.setValue(value);
+    const DateTime shown = kind == Kind::Date ? picker.date() : picker.time();
+    QCOMPARE(picker.text(), Format::formatDateTime(format, shown));
+    QCOMPARE(picker.text(), text);
+    QCOMPARE(int(picker.editor()->displayedSections()), editable);
 }
 
 void TestDateTimePicker::shouldShowTheValueByTheRegionalFormat_data()
