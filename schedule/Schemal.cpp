@@ -95,6 +95,9 @@ void TfmSchemal::createComponents()
     setWindowTitle(QStringLiteral("Scheduling"));
     setFont(windowFont());
     setModal(true);
+    // F1 asks for this window's context only: none until the table has opened, and never the
+    // main window's, which owns it.
+    Application::keepOwnHelp(this);
 
     dbSchedule = new Table(this);
     dbSchedule->setObjectName(QStringLiteral("dbSchedule"));
@@ -265,14 +268,14 @@ void TfmSchemal::setTabOrderAndNames()
 
 void TfmSchemal::connectHandlers()
 {
-    connectHandler(mnAter, &QAction::triggered, this, [this] { mnAterClick(); });
-    connectHandler(mnPaper, &QAction::triggered, this, [this] { mnUtskriftClick(); });
-    connectHandler(mnPdf, &QAction::triggered, this, [this] { mnPdfClick(); });
-    connectHandler(mnHjalp, &QAction::triggered, this, [this] { mnHjalpClick(); });
-    connectHandler(btnNew, &QPushButton::clicked, this, [this] { btnNewClick(); });
-    connectHandler(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
-    connectHandler(btnDelete, &QPushButton::clicked, this, [this] { btnRadera1Click(); });
-    connectHandler(dtpStartDate, &DateTimePicker::userChanged, this, [this] { dtpStartDateChange(); });
+    connectWindowHandler(mnAter, &QAction::triggered, [this] { mnAterClick(); });
+    connectWindowHandler(mnPaper, &QAction::triggered, [this] { mnUtskriftClick(); });
+    connectWindowHandler(mnPdf, &QAction::triggered, [this] { mnPdfClick(); });
+    connectWindowHandler(mnHjalp, &QAction::triggered, [this] { mnHjalpClick(); });
+    connectWindowHandler(btnNew, &QPushButton::clicked, [this] { btnNewClick(); });
+    connectWindowHandler(btnSave, &QPushButton::clicked, [this] { btnSaveClick(); });
+    connectWindowHandler(btnDelete, &QPushButton::clicked, [this] { btnRadera1Click(); });
+    connectWindowHandler(dtpStartDate, &DateTimePicker::userChanged, [this] { dtpStartDateChange(); });
     connectChartHandlers();
 }
 
@@ -427,7 +430,7 @@ void TfmSchemal::resizeEvent(QResizeEvent* event)
 
 void TfmSchemal::closeEvent(QCloseEvent* event)
 {
-    if (!Application::guard([this] { FormClose(); })) {
+    if (!Application::guard([this] { focusNameOnRefusal([this] { FormClose(); }); })) {
         event->ignore(); // the current event could not be stored: the window stays open
         return;
     }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "platform/core/DateTime.h"
+#include "platform/ui/Application.h"
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 
 class QAction;
 class QFrame;
@@ -172,8 +174,17 @@ private:
     void placeAtStart();
     // Detaches (nullptr) or reattaches the bound controls.
     void attachBoundControls(DataSource* source);
-    // Stores the current event; when the name is missing the name box gets the focus.
-    void postEvent();
+    // Connects a signal to one of the window's handlers, run under the default error guard
+    // through focusNameOnRefusal.
+    template <typename Sender, typename Signal, typename Handler>
+    void connectWindowHandler(Sender* sender, Signal signal, Handler handler)
+    {
+        connectHandler(sender, signal, this, [this, handler] { focusNameOnRefusal(handler); });
+    }
+    // Runs a handler of the window. When the table refuses to store the current event for its
+    // missing name, however the handler stored it (a post, or leaving the event for a new one,
+    // another event or the purge at closing), the name box gets the focus; the error goes on.
+    void focusNameOnRefusal(const std::function<void()>& handler);
     bool m_placed = false;
     bool m_frameKnown = false;
 };

@@ -57,7 +57,7 @@ void TfmSchemal::btnSaveClick()
     dbSchedule->fieldByName(kEndTime).setAsDateTime(dtpEndTime->value());
     dbSchedule->fieldByName(kDay).setAsString(edStartDay->text());
     // No check compares start and end: an end before the start is stored as entered.
-    postEvent();
+    dbSchedule->post();
     ChartUpdate(this);
 }
 
@@ -69,17 +69,20 @@ void TfmSchemal::btnRadera1Click()
     // On a table left without events edit begins an empty one, whose post is refused.
     if (dbSchedule->state() != TableState::Edit)
         dbSchedule->edit();
-    postEvent();
+    dbSchedule->post();
     ChartUpdate(this);
 }
 
-void TfmSchemal::postEvent()
+void TfmSchemal::focusNameOnRefusal(const std::function<void()>& handler)
 {
     try {
-        dbSchedule->post();
+        handler();
     } catch (const EDatabaseError&) {
-        // The name is required: its box takes the focus so the user can type one.
-        if (dbSchedule->fieldByName(kEvent).isNull())
+        // The name is required, and the table checks it whenever an event is stored: by Save
+        // and Delete, and when New, a bar click or closing leaves a changed event. The box
+        // takes the focus before the message is shown, so the user can type a name at once.
+        const TableState state = dbSchedule->state();
+        if ((state == TableState::Edit || state == TableState::Insert) && dbSchedule->fieldByName(kEvent).isNull())
             dbedEvent->setFocus();
         throw;
     }

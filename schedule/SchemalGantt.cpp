@@ -114,16 +114,17 @@ void TfmSchemal::createGraphicsButtons()
 
 void TfmSchemal::connectChartHandlers()
 {
-    connectHandler(sbLeft, &QToolButton::clicked, this, [this] { sbLeftClick(); });
-    connectHandler(sbRight, &QToolButton::clicked, this, [this] { sbRightClick(); });
-    connectHandler(sbUp, &QToolButton::clicked, this, [this] { sbUpClick(); });
-    connectHandler(sbDown, &QToolButton::clicked, this, [this] { sbDownClick(); });
-    connectHandler(sbZoomIn, &QToolButton::clicked, this, [this] { sbZoomInClick(); });
-    connectHandler(sbZoomOut, &QToolButton::clicked, this, [this] { sbZoomOutClick(); });
+    connectWindowHandler(sbLeft, &QToolButton::clicked, [this] { sbLeftClick(); });
+    connectWindowHandler(sbRight, &QToolButton::clicked, [this] { sbRightClick(); });
+    connectWindowHandler(sbUp, &QToolButton::clicked, [this] { sbUpClick(); });
+    connectWindowHandler(sbDown, &QToolButton::clicked, [this] { sbDownClick(); });
+    connectWindowHandler(sbZoomIn, &QToolButton::clicked, [this] { sbZoomInClick(); });
+    connectWindowHandler(sbZoomOut, &QToolButton::clicked, [this] { sbZoomOutClick(); });
     // The click needs the bar's index, so it is guarded here rather than through connectHandler.
-    connect(Chart1, &ChartWidget::seriesClicked, this,
-            [this](int index) { Application::guard([this, index] { Series1Click(index); }); });
-    connectHandler(Chart1, &ChartWidget::mouseMoved, this, [this] { Chart1MouseMove(); });
+    connect(Chart1, &ChartWidget::seriesClicked, this, [this](int index) {
+        Application::guard([this, index] { focusNameOnRefusal([this, index] { Series1Click(index); }); });
+    });
+    connectWindowHandler(Chart1, &ChartWidget::mouseMoved, [this] { Chart1MouseMove(); });
 }
 
 void TfmSchemal::setInitialChartRange()

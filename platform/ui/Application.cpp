@@ -5,6 +5,7 @@
 #include "platform/core/Exception.h"
 
 #include <QKeyEvent>
+#include <QSettings>
 #include <QVariant>
 #include <QWidget>
 
@@ -14,12 +15,21 @@ QString g_title;
 QString g_helpFile;
 std::function<void(int)> g_helpHandler;
 
-// The dynamic property that holds a widget's help context number.
+// The dynamic properties that hold a widget's help context number, and mark a window whose
+// help is its own.
 constexpr const char* kHelpContextProperty = "helpContext";
+constexpr const char* kOwnHelpProperty = "ownHelp";
 
 } // namespace
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // Nothing is kept between runs. The file dialog saves its history, folder and view under
+    // "QtProject" when it closes, and starts from them; with the per-user settings placed in a
+    // folder that cannot exist, it reads nothing and its writes fail silently.
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
+}
 
 Application::~Application() = default;
 
@@ -71,12 +81,20 @@ void Application::setHelpContext(QWidget* widget, int context)
 
 int Application::helpContextOf(const QWidget* widget)
 {
+    // A window's parent is its owner.
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
         const int context = w->property(kHelpContextProperty).toInt();
         if (context != 0)
             return context;
+        if (w->isWindow() && w->property(kOwnHelpProperty).toBool())
+            return 0;
     }
     return 0;
+}
+
+void Application::keepOwnHelp(QWidget* window)
+{
+    window->setProperty(kOwnHelpProperty, true);
 }
 
 QString Application::errorBoxText(const QString& message)

@@ -14,6 +14,8 @@ class Application : public QApplication
 {
     Q_OBJECT
 public:
+    // Also turns off the toolkit's own per-user settings (the file dialog's history and view),
+    // which would otherwise be read from and written to the user's configuration folder.
     Application(int& argc, char** argv);
     ~Application() override;
 
@@ -36,9 +38,14 @@ public:
     static bool helpContext(int context);
 
     // The help context number of a window or control (0: none). F1 asks for the nearest
-    // nonzero number from the focused widget up through its parents.
+    // nonzero number from the focused widget up through its parents and, past a window, its
+    // owner, unless that window keeps its own help.
     static void setHelpContext(QWidget* widget, int context);
     static int helpContextOf(const QWidget* widget);
+    // The window answers F1 alone: its own context, or no request while that is unset, never
+    // its owner's. Windows that do not (the toolkit's message boxes and file dialogs) ask for
+    // their owner's.
+    static void keepOwnHelp(QWidget* window);
 
     // The text the default error box shows: a full stop is appended unless the text is empty
     // or already ends in '.' or a character that sorts before it ("Why?" -> "Why?.").

@@ -21,7 +21,20 @@ EventText row(const QString& name, const QString& startDate, const QString& star
     return {name, startDate, startTime, endDate, endTime, cost, booked, paid, day};
 }
 
+// The ways a store of the current event is asked for.
+enum class Road
+{
+    Save,
+    DeleteAnsweredNo,
+    New,
+    BarClick,
+    Exit,
+    WindowFrame,
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(Road)
 
 class TestSchemalEvents : public QObject
 {
@@ -46,6 +59,8 @@ private slots:
     void aNameDifferingOnlyInCaseIsAnotherEvent();
     void aCostThatIsNotANumberIsRefused();
     void anEndBeforeTheStartIsStoredAsEntered();
+    void aStoreRefusedForTheMissingNameFocusesTheNameBox_data();
+    void aStoreRefusedForTheMissingNameFocusesTheNameBox();
 };
 
 void TestSchemalEvents::typicalRequestStoresWhatWasEntered()
@@ -444,6 +459,68 @@ void TestSchemalEvents::anEndBeforeTheStartIsStoredAsEntered()
     QVERIFY(f.dialogs.calls().isEmpty());
     QCOMPARE(f.stored(), (QList<EventText>{row("Backwards", "2024-05-20", "18:00:00", "2024-05-18",
                                                "07:00:00", QString(), "False", "False", "Mon")}));
+}
+
+void TestSchemalEvents::aStoreRefusedForTheMissingNameFocusesTheNameBox_data()
+{
+    QTest::addColumn<Road>("road");
+    // Save names an event without a name, so only the one that Save begins itself, on a table
+    // without events, reaches the table unnamed. On every other road a clicked event has had
+    // its name emptied and a cost typed, which leaves the focus in the cost box.
+    QTest::newRow("Save, no events") << Road::Save;
+    QTest::newRow("Delete answered No") << Road::DeleteAnsweredNo;
+    QTest::newRow("New") << Road::New;
+    QTest::newRow("another bar") << Road::BarClick;
+    QTest::newRow("Exit") << Road::Exit;
+    QTest::newRow("window frame") << Road::WindowFrame;
+}
+
+void TestSchemalEvents::aStoreRefusedForTheMissingNameFocusesTheNameBox()
+{
+    QFETCH(Road, road);
+    F f;
+    f.createProject();
+    if (road != Road::Save) {
+        f.addEvent(QStringLiteral("Museum"), F::day(5, 17) + F::at(10, 0), F::day(5, 17) + F::at(12, 0));
+        f.addEvent(QStringLiteral("Beach"), F::day(5, 18) + F::at(10, 0), F::day(5, 18) + F::at(18, 0));
+    }
+    TfmSchemal* w = f.open();
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    if (road != Road::Save) {
+        QVERIFY(F::clickBar(w, 0));
+        F::retype(w->dbedEvent, QString());
+        F::retype(w->dbedCost, QStringLiteral("12"));
+    }
+    QVERIFY(QApplication::focusWidget() != w->dbedEvent);
+
+    switch (road) {
+    case Road::Save:
+        F::click(w->btnSave);
+        break;
+    case Road::DeleteAnsweredNo:
+        f.dialogs.answerConfirm(false);
+        F::click(w->btnDelete);
+        break;
+    case Road::New:
+        F::click(w->btnNew);
+        break;
+    case Road::BarClick:
+        QVERIFY(F::clickBar(w, 1));
+        break;
+    case Road::Exit:
+        w->mnAter->trigger();
+        break;
+    case Road::WindowFrame:
+        w->close();
+        break;
+    }
+
+    QCOMPARE(f.dialogs.textsOf(DialogKind::DefaultError),
+             QStringList{QStringLiteral("Field 'Event' must have a value.")});
+    QVERIFY(w->isVisible());
+    QVERIFY(w->dbSchedule->state() != TableState::Browse);
+    QCOMPARE(QApplication::focusWidget(), w->dbedEvent);
 }
 
 FERNGROVE_TEST_MAIN(TestSchemalEvents)

@@ -5,6 +5,8 @@
 
 #include "schedule/Schemal.h"
 
+#include "platform/chart/Chart.h"
+#include "platform/chart/ChartWidget.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/table/DataSource.h"
@@ -149,6 +151,19 @@ public:
     }
 
     static void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+    // Clicks the middle of bar i on the chart widget, as the user does; false when that spot is
+    // not on the bar (then nothing was clicked).
+    static bool clickBar(TfmSchemal* w, int i)
+    {
+        const GanttSeries& s = *w->Series1;
+        const ChartPainter& painter = w->Chart1->chartPainter();
+        const QPoint spot = painter.toPixel((s.start(i) + s.end(i)) / 2, s.y(i)).toPoint();
+        if (painter.pointAt(QPointF(spot)) != i)
+            return false;
+        QTest::mouseClick(w->Chart1, Qt::LeftButton, Qt::NoModifier, spot);
+        return true;
+    }
 
     ScriptedDialogs dialogs;
     std::unique_ptr<TfmSchemal> window;

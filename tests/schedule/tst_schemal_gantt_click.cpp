@@ -22,19 +22,6 @@ QString current(TfmSchemal* w, const char* field)
     return w->dbSchedule->fieldByName(QLatin1String(field)).asString();
 }
 
-// Clicks the middle of bar i on the chart widget, as the user does; false when that spot is
-// not on the bar (then nothing was clicked).
-bool clickBar(TfmSchemal* w, int i)
-{
-    const GanttSeries& s = *w->Series1;
-    const ChartPainter& painter = w->Chart1->chartPainter();
-    const QPoint spot = painter.toPixel((s.start(i) + s.end(i)) / 2, s.y(i)).toPoint();
-    if (painter.pointAt(QPointF(spot)) != i)
-        return false;
-    QTest::mouseClick(w->Chart1, Qt::LeftButton, Qt::NoModifier, spot);
-    return true;
-}
-
 } // namespace
 
 class TestSchemalGanttClick : public QObject
@@ -64,11 +51,11 @@ void TestSchemalGanttClick::clickingABarLoadsItsEventForEditing()
     QVERIFY(!w->btnDelete->isEnabled());
     QCOMPARE(current(w, "Event"), QStringLiteral("Ferry")); // the first by name
 
-    QVERIFY(clickBar(w, 0));
+    QVERIFY(F::clickBar(w, 0));
     QCOMPARE(current(w, "Event"), QStringLiteral("Museum"));
     QCOMPARE(w->dbedEvent->text(), QStringLiteral("Museum"));
 
-    QVERIFY(clickBar(w, 1));
+    QVERIFY(F::clickBar(w, 1));
     QVERIFY(f.dialogs.calls().isEmpty());
     QCOMPARE(current(w, "Event"), QStringLiteral("Ferry"));
     QCOMPARE(w->dbSchedule->state(), TableState::Edit);
@@ -100,7 +87,7 @@ void TestSchemalGanttClick::clickingEitherBarOfOneNameAndDateSelectsTheEarlierEv
     TfmSchemal* w = f.open();
     QCOMPARE(w->Series1->start(bar + 1), F::day(5, 16) + F::at(bar == 0 ? 8 : 14, 0));
 
-    QVERIFY(clickBar(w, bar + 1));
+    QVERIFY(F::clickBar(w, bar + 1));
     QVERIFY(f.dialogs.calls().isEmpty());
     QCOMPARE(current(w, "Event"), QStringLiteral("Guided walk"));
     QCOMPARE(w->dbSchedule->fieldByName(QStringLiteral("Start time")).asDateTime(), F::at(8, 0));
@@ -117,9 +104,9 @@ void TestSchemalGanttClick::aClickAfterEditingTheCostStoresTheCostFirst()
     f.addEvent(QStringLiteral("Beach"), F::day(5, 18) + F::at(10, 0), F::day(5, 18) + F::at(18, 0));
     TfmSchemal* w = f.open();
 
-    QVERIFY(clickBar(w, 0));
+    QVERIFY(F::clickBar(w, 0));
     F::retype(w->dbedCost, QStringLiteral("125"));
-    QVERIFY(clickBar(w, 1));
+    QVERIFY(F::clickBar(w, 1));
     QVERIFY(f.dialogs.calls().isEmpty());
     QCOMPARE(current(w, "Event"), QStringLiteral("Beach"));
     QCOMPARE(w->dbSchedule->state(), TableState::Edit);
@@ -138,9 +125,9 @@ void TestSchemalGanttClick::aClickAfterChangingOnlyAPickerDropsTheChange()
     f.addEvent(QStringLiteral("Beach"), F::day(5, 18) + F::at(10, 0), F::day(5, 18) + F::at(18, 0));
     TfmSchemal* w = f.open();
 
-    QVERIFY(clickBar(w, 0));
+    QVERIFY(F::clickBar(w, 0));
     F::pickTime(w->dtpStartTime, QTime(11, 30));
-    QVERIFY(clickBar(w, 1));
+    QVERIFY(F::clickBar(w, 1));
     QCOMPARE(w->dtpStartTime->value(), F::at(10, 0)); // the clicked event's own time
 
     const QList<EventText> rows = f.stored();
@@ -156,9 +143,9 @@ void TestSchemalGanttClick::aClickThatCannotLeaveAnUnnamedEventStops()
     f.addEvent(QStringLiteral("Beach"), F::day(5, 18) + F::at(10, 0), F::day(5, 18) + F::at(18, 0));
     TfmSchemal* w = f.open();
 
-    QVERIFY(clickBar(w, 0));
+    QVERIFY(F::clickBar(w, 0));
     F::retype(w->dbedEvent, QString());
-    QVERIFY(clickBar(w, 1));
+    QVERIFY(F::clickBar(w, 1));
 
     // The engine's message in the default error box, and no search error after it.
     QCOMPARE(f.dialogs.textsOf(DialogKind::DefaultError),
@@ -189,7 +176,7 @@ void TestSchemalGanttClick::aBarWithoutStartDateFindsNoEventAndShowsTheSearchErr
     QCOMPARE(w->Series1->start(0), 0.0);
     w->Chart1->chart()->bottomAxis().setMinMax(-2, 3); // the user scrolls back to day 0
 
-    QVERIFY(clickBar(w, 0));
+    QVERIFY(F::clickBar(w, 0));
     QCOMPARE(f.dialogs.calls().size(), 1);
     const DialogRequest box = f.dialogs.calls().constFirst();
     QCOMPARE(box.kind, DialogKind::Error);
@@ -212,13 +199,13 @@ void TestSchemalGanttClick::aBarWhoseEventWasRenamedSinceTheRebuildShowsTheSearc
     TfmSchemal* w = f.open();
 
     // Renamed and stored by leaving it; the bars follow only Save and Delete.
-    QVERIFY(clickBar(w, 0));
+    QVERIFY(F::clickBar(w, 0));
     F::retype(w->dbedEvent, QStringLiteral("Art museum"));
-    QVERIFY(clickBar(w, 1));
+    QVERIFY(F::clickBar(w, 1));
     QCOMPARE(current(w, "Event"), QStringLiteral("Beach"));
     QCOMPARE(w->Series1->label(0), QStringLiteral("Museum"));
 
-    QVERIFY(clickBar(w, 0));
+    QVERIFY(F::clickBar(w, 0));
     QCOMPARE(f.dialogs.textsOf(DialogKind::Error), (QStringList{kSearchError}));
     QCOMPARE(current(w, "Event"), QStringLiteral("Beach"));
 }
@@ -232,7 +219,7 @@ void TestSchemalGanttClick::aClickKeepsTheOrderInForce()
     TfmSchemal* w = f.open();
     QCOMPARE(w->dbSchedule->indexName(), QStringLiteral("Start"));
 
-    QVERIFY(clickBar(w, 1));
+    QVERIFY(F::clickBar(w, 1));
     QCOMPARE(w->dbSchedule->indexName(), QStringLiteral("Start"));
     QCOMPARE(w->dbSchedule->recNo(), 2);
 }

@@ -5,6 +5,7 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/TestMain.h"
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -173,27 +174,41 @@ void TestApplication::shouldRouteHelpRequestsToTheHandler()
 
 void TestApplication::shouldAskForTheWindowsContextOnF1_data()
 {
+    QTest::addColumn<int>("ownerContext"); // 0: the window has no owner
+    QTest::addColumn<bool>("keepsOwnHelp");
     QTest::addColumn<int>("windowContext");
     QTest::addColumn<int>("editContext");
     QTest::addColumn<QList<int>>("asked");
-    QTest::newRow("window's number") << 100 << 0 << QList<int>{100};
-    QTest::newRow("control's own number first") << 100 << 7 << QList<int>{7};
-    QTest::newRow("no number, no request") << 0 << 0 << QList<int>{};
+    QTest::newRow("window's number") << 0 << false << 100 << 0 << QList<int>{100};
+    QTest::newRow("control's own number first") << 0 << false << 100 << 7 << QList<int>{7};
+    QTest::newRow("no number, no request") << 0 << false << 0 << 0 << QList<int>{};
+    QTest::newRow("owner's number") << 100 << false << 0 << 0 << QList<int>{100};
+    QTest::newRow("own number before the owner's") << 100 << false << 7 << 0 << QList<int>{7};
+    QTest::newRow("own help unset, not the owner's") << 100 << true << 0 << 0 << QList<int>{};
+    QTest::newRow("own help set") << 100 << true << 7 << 0 << QList<int>{7};
 }
 
 void TestApplication::shouldAskForTheWindowsContextOnF1()
 {
+    QFETCH(int, ownerContext);
+    QFETCH(bool, keepsOwnHelp);
     QFETCH(int, windowContext);
     QFETCH(int, editContext);
     QFETCH(QList<int>, asked);
 
     QList<int> requests;
     Application::setHelpHandler([&requests](int context) { requests << context; });
-    QWidget window;
+    QWidget owner;
+    Application::setHelpContext(&owner, ownerContext);
+    // An owned window is a dialog whose parent is its owner.
+    QDialog window(ownerContext != 0 ? &owner : nullptr);
     auto* edit = new QLineEdit(&window);
     (new QVBoxLayout(&window))->addWidget(edit);
+    if (keepsOwnHelp)
+        Application::keepOwnHelp(&window);
     Application::setHelpContext(&window, windowContext);
     Application::setHelpContext(edit, editContext);
+    owner.show();
     window.show();
 
     QTest::keyClick(edit, Qt::Key_F1);

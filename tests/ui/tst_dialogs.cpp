@@ -5,6 +5,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/TestMain.h"
+#include "tests/support/WhenShown.h"
 
 #include <QFileDialog>
 #include <QLineEdit>
@@ -12,29 +13,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
-#include <functional>
 
 Q_DECLARE_METATYPE(DialogKind)
 Q_DECLARE_METATYPE(DialogIcon)
-
-namespace {
-
-// Runs action on the next modal dialog of type T once it is shown.
-template <typename T>
-void whenShown(std::function<void(T*)> action)
-{
-    QTimer::singleShot(0, [action] {
-        T* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            whenShown<T>(action);
-            return;
-        }
-        action(dialog);
-    });
-}
-
-} // namespace
 
 class TestDialogs : public QObject
 {
