@@ -11,21 +11,13 @@ using namespace DateTimeUtil;
 
 namespace {
 
-// The scheduling window's label rule for the bottom axis: the first day of the month after the
-// previous label. Other axes are left to the engine (stop stays true).
-void firstOfNextMonth(Chart& chart, ChartAxis& axis, double& labelValue, bool& stop)
+// A neutral next-label hook for the bottom axis: each label a fixed step after the one before.
+// Other axes are left to the engine (stop stays true).
+void fixedStep(Chart& chart, ChartAxis& axis, double step, double& labelValue, bool& stop)
 {
     if (&axis != &chart.bottomAxis())
         return;
-    int year = 0, month = 0, day = 0;
-    decodeDate(labelValue, year, month, day);
-    day = 1;
-    month = month + 1;
-    if (month > 12) {
-        month = 1;
-        year = year + 1;
-    }
-    labelValue = encodeDate(year, month, day);
+    labelValue += step;
     stop = false;
 }
 
@@ -254,45 +246,49 @@ void TestChartModel::zoomWorksOnAllFourAxesAndTellsOnce()
 
 void TestChartModel::hookLabels_data()
 {
-    QTest::addColumn<QDate>("from");
-    QTest::addColumn<QDate>("to");
-    QTest::addColumn<QList<QDate>>("labels");
+    QTest::addColumn<double>("lo");
+    QTest::addColumn<double>("hi");
+    QTest::addColumn<double>("step");
+    QTest::addColumn<int>("stopAt"); // the call that leaves stop set; -1: none
+    QTest::addColumn<QList<double>>("labels");
 
-    QTest::newRow("15 April to 14 June")
-        << QDate(2024, 4, 15) << QDate(2024, 6, 14) << QList<QDate>{QDate(2024, 5, 1), QDate(2024, 6, 1)};
-    QTest::newRow("3 to 20 March: none") << QDate(2024, 3, 3) << QDate(2024, 3, 20) << QList<QDate>{};
-    QTest::newRow("minimum on a first gets no label there")
-        << QDate(2024, 3, 1) << QDate(2024, 4, 30) << QList<QDate>{QDate(2024, 4, 1)};
-    QTest::newRow("maximum on a first gets one")
-        << QDate(2024, 3, 10) << QDate(2024, 4, 1) << QList<QDate>{QDate(2024, 4, 1)};
-    QTest::newRow("over the new year")
-        << QDate(2024, 11, 20) << QDate(2025, 2, 2)
-        << QList<QDate>{QDate(2024, 12, 1), QDate(2025, 1, 1), QDate(2025, 2, 1)};
+    QTest::newRow("steps from the minimum") << 0.25 << 10.0 << 3.0 << -1 << QList<double>{3.25, 6.25, 9.25};
+    QTest::newRow("first step past the maximum: none") << 0.0 << 2.0 << 5.0 << -1 << QList<double>{};
+    QTest::newRow("the minimum gets no label, the maximum one")
+        << 0.0 << 10.0 << 5.0 << -1 << QList<double>{5, 10};
+    QTest::newRow("negative range") << -10.0 << -1.0 << 4.0 << -1 << QList<double>{-6, -2};
+    QTest::newRow("stop after two labels keeps them") << 0.0 << 100.0 << 10.0 << 2 << QList<double>{10, 20};
 }
 
 void TestChartModel::hookLabels()
 {
-    QFETCH(QDate, from);
-    QFETCH(QDate, to);
-    QFETCH(QList<QDate>, labels);
+    QFETCH(double, lo);
+    QFETCH(double, hi);
+    QFETCH(double, step);
+    QFETCH(int, stopAt);
+    QFETCH(QList<double>, labels);
 
     Chart chart;
     QList<int> indexes;
+    QList<double> given;
     chart.onGetNextAxisLabel = [&](ChartAxis& axis, int labelIndex, double& value, bool& stop) {
         indexes.append(labelIndex);
-        firstOfNextMonth(chart, axis, value, stop);
+        given.append(value);
+        if (labelIndex != stopAt)
+            fixedStep(chart, axis, step, value, stop);
     };
-    chart.bottomAxis().setMinMax(fromQDate(from) + 0.25, fromQDate(to) + 0.0);
-    if (from.day() == 1)
-        chart.bottomAxis().setMinMax(fromQDate(from), fromQDate(to));
-    QList<QDate> got;
-    for (double v : chart.axisLabels(chart.bottomAxis()))
-        got.append(toQDate(v));
-    QCOMPARE(got, labels);
-    // The running index counts from 0.
+    chart.bottomAxis().setMinMax(lo, hi);
+    QCOMPARE(chart.axisLabels(chart.bottomAxis()), labels);
+    // The running index counts from 0; the first call is given the minimum, each later one the
+    // label before.
     QVERIFY(!indexes.isEmpty());
     for (int i = 0; i < indexes.size(); ++i)
         QCOMPARE(indexes.at(i), i);
+    QCOMPARE(given.first(), lo);
+    for (int i = 1; i < given.size(); ++i)
+        QCOMPARE(given.at(i), labels.at(i - 1));
+    // Asked once per label and once more for the one that ends the labels.
+    QCOMPARE(indexes.size(), labels.size() + 1);
 }
 
 void TestChartModel::hookThatDoesNotAdvanceTerminates_data()
@@ -332,11 +328,15 @@ void TestChartModel::hookLeavingStopKeepsOwnLabels()
 {
     Chart chart;
     chart.onGetNextAxisLabel = [&](ChartAxis& axis, int, double& value, bool& stop) {
-        firstOfNextMonth(chart, axis, value, stop);
+        fixedStep(chart, axis, 7, value, stop);
     };
     chart.leftAxis().setMinMax(0, 30);
     chart.leftAxis().setIncrement(10);
     QCOMPARE(chart.axisLabels(chart.leftAxis()), (QList<double>{0, 10, 20, 30}));
+    // The same hook places the bottom axis's labels.
+    chart.bottomAxis().setMinMax(0, 30);
+    chart.bottomAxis().setIncrement(10);
+    QCOMPARE(chart.axisLabels(chart.bottomAxis()), (QList<double>{7, 14, 21, 28}));
 }
 
 void TestChartModel::ownLabels_data()

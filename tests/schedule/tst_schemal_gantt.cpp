@@ -379,29 +379,41 @@ void TestSchemalGantt::zoomInThenOutLeavesFourFifthsOfTheRange()
 
 void TestSchemalGantt::bottomLabelsFallOnTheFirstOfEachMonth_data()
 {
-    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDateTime>("from");
     QTest::addColumn<QDate>("to");
     QTest::addColumn<QList<QDate>>("labels");
+    const QTime midnight(0, 0);
     QTest::newRow("15 April to 14 June")
-        << QDate(2024, 4, 15) << QDate(2024, 6, 14) << QList<QDate>{QDate(2024, 5, 1), QDate(2024, 6, 1)};
-    QTest::newRow("3 to 20 March: none") << QDate(2024, 3, 3) << QDate(2024, 3, 20) << QList<QDate>{};
+        << QDateTime(QDate(2024, 4, 15), midnight) << QDate(2024, 6, 14)
+        << QList<QDate>{QDate(2024, 5, 1), QDate(2024, 6, 1)};
+    QTest::newRow("3 to 20 March: none") << QDateTime(QDate(2024, 3, 3), midnight) << QDate(2024, 3, 20)
+                                         << QList<QDate>{};
     QTest::newRow("a first of the month gets none")
-        << QDate(2024, 5, 1) << QDate(2024, 6, 10) << QList<QDate>{QDate(2024, 6, 1)};
+        << QDateTime(QDate(2024, 5, 1), midnight) << QDate(2024, 6, 10) << QList<QDate>{QDate(2024, 6, 1)};
+    QTest::newRow("a maximum on a first gets one")
+        << QDateTime(QDate(2024, 3, 10), midnight) << QDate(2024, 4, 1) << QList<QDate>{QDate(2024, 4, 1)};
     QTest::newRow("over the year's end")
-        << QDate(2024, 11, 20) << QDate(2025, 2, 1)
+        << QDateTime(QDate(2024, 11, 20), midnight) << QDate(2025, 2, 1)
         << QList<QDate>{QDate(2024, 12, 1), QDate(2025, 1, 1), QDate(2025, 2, 1)};
+    QTest::newRow("from the evening of a month's last day")
+        << QDateTime(QDate(2024, 1, 31), QTime(18, 0)) << QDate(2024, 3, 15)
+        << QList<QDate>{QDate(2024, 2, 1), QDate(2024, 3, 1)};
+    QTest::newRow("a first of the month at 06:00 gets none")
+        << QDateTime(QDate(2024, 3, 1), QTime(6, 0)) << QDate(2024, 4, 30) << QList<QDate>{QDate(2024, 4, 1)};
+    QTest::newRow("no month after the calendar's last")
+        << QDateTime(QDate(9999, 11, 15), midnight) << QDate(9999, 12, 31) << QList<QDate>{QDate(9999, 12, 1)};
 }
 
 void TestSchemalGantt::bottomLabelsFallOnTheFirstOfEachMonth()
 {
-    QFETCH(QDate, from);
+    QFETCH(QDateTime, from);
     QFETCH(QDate, to);
     QFETCH(QList<QDate>, labels);
     F f;
     f.createProject();
     TfmSchemal* w = f.open();
 
-    bottomOf(w).setMinMax(DateTimeUtil::fromQDate(from), DateTimeUtil::fromQDate(to));
+    bottomOf(w).setMinMax(DateTimeUtil::fromQDateTime(from), DateTimeUtil::fromQDate(to));
     QList<DateTime> expected;
     for (const QDate& d : labels)
         expected << DateTimeUtil::fromQDate(d);
