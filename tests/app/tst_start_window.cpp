@@ -4,6 +4,7 @@
 #include "StartFixture.h"
 
 #include "platform/ui/TestMain.h"
+#include "tests/support/ComponentProperties.h"
 
 #include <QAction>
 #include <QFrame>
@@ -12,10 +13,16 @@
 #include <QMenuBar>
 #include <QScreen>
 
+using ComponentProperties::member;
+// The component a data row is about, read from the open window.
+using Component = QObject* (*)(TfmStart*);
+Q_DECLARE_METATYPE(Component)
+
 class TestStartWindow : public QObject
 {
     Q_OBJECT
 private slots:
+    void shouldOpenWithTheComponentsAndNames_data();
     void shouldOpenWithTheComponentsAndNames();
     void shouldOpenTheMenuFromTheKeyboard();
     void shouldSetTheStartUpValuesFromTheCurrentFolder();
@@ -27,61 +34,57 @@ private slots:
     void shouldPlaceLogoAndNameByTheOuterSize();
 };
 
+void TestStartWindow::shouldOpenWithTheComponentsAndNames_data()
+{
+    QTest::addColumn<Component>("component");
+    QTest::addColumn<QVariantMap>("properties");
+    using P = QVariantMap;
+    const QString databases = QStringLiteral("Databases|*.dat");
+
+    QTest::newRow("fmStart") << &ComponentProperties::window<TfmStart>
+                             << P{{"windowTitle", "Ferngrove"},
+                                  {"frameSize", QSize(1086, 925)},
+                                  {"centredOnScreen", true},
+                                  {"family", "MS Sans Serif"},
+                                  {"pointSize", 8},
+                                  {"menuBar", "MainMenu1"},
+                                  {"centralWidget", "Panel1"}};
+    // The menu bar: Archive, Schedules, and Help acting directly.
+    QTest::newRow("MainMenu1") << &member<&TfmStart::MainMenu1>
+                               << P{{"entries", QStringList{"mnArkiv", "Schema1", "mnHelp"}}};
+    QTest::newRow("mnArkiv") << &member<&TfmStart::mnArkiv>
+                             << P{{"text", "Archive"},
+                                  {"accessibleName", "Archive"},
+                                  {"entries", QStringList{"mnOpenOld", "mnOpenNew", "mnDelete", "mnStang"}}};
+    QTest::newRow("mnOpenOld") << &member<&TfmStart::mnOpenOld> << P{{"text", "Open project"}};
+    QTest::newRow("mnOpenNew") << &member<&TfmStart::mnOpenNew> << P{{"text", "New project"}};
+    QTest::newRow("mnDelete") << &member<&TfmStart::mnDelete> << P{{"text", "Delete project"}};
+    QTest::newRow("mnStang") << &member<&TfmStart::mnStang> << P{{"text", "Exit"}};
+    QTest::newRow("Schema1") << &member<&TfmStart::Schema1>
+                             << P{{"text", "Schedules"}, {"entries", QStringList{"mnSchemalaggning"}}};
+    QTest::newRow("mnSchemalaggning") << &member<&TfmStart::mnSchemalaggning> << P{{"text", "Scheduling"}};
+    QTest::newRow("mnHelp") << &member<&TfmStart::mnHelp> << P{{"text", "Help"}, {"hasMenu", false}};
+    QTest::newRow("Panel1") << &member<&TfmStart::Panel1> << P{};
+    QTest::newRow("lbProgram") << &member<&TfmStart::lbProgram>
+                               << P{{"text", "Ferngrove"},
+                                    {"family", "Century Schoolbook"},
+                                    {"pointSize", 14},
+                                    {"sizedToText", true}};
+    QTest::newRow("Image1") << &member<&TfmStart::Image1> << P{{"accessibleName", "Logo"}};
+    QTest::newRow("OpenDialog1") << &member<&TfmStart::OpenDialog1>
+                                 << P{{"filter", databases}, {"fileName", QString()}};
+    QTest::newRow("SaveDialog1") << &member<&TfmStart::SaveDialog1>
+                                 << P{{"filter", databases}, {"defaultExt", "dat"}, {"fileName", "NoName"}};
+}
+
 void TestStartWindow::shouldOpenWithTheComponentsAndNames()
 {
+    QFETCH(Component, component);
+    QFETCH(QVariantMap, properties);
     StartFixture f;
     TfmStart* w = f.start();
 
-    QCOMPARE(w->windowTitle(), QStringLiteral("Ferngrove"));
-    QCOMPARE(w->frameGeometry().size(), QSize(1086, 925));
-    if (const QScreen* s = w->screen())
-        QVERIFY((w->frameGeometry().center() - s->availableGeometry().center()).manhattanLength() <= 2);
-    QCOMPARE(w->font().family(), QStringLiteral("MS Sans Serif"));
-    QCOMPARE(w->font().pointSize(), 8);
-    QCOMPARE(w->menuBar(), w->MainMenu1);
-    QCOMPARE(w->centralWidget(), w->Panel1);
-
-    // The menu bar: Archive, Schedules, and Help acting directly.
-    const QList<QAction*> top = w->MainMenu1->actions();
-    QCOMPARE(top.size(), 3);
-    QCOMPARE(top[0]->menu(), w->mnArkiv);
-    QCOMPARE(top[0]->text(), QStringLiteral("Archive"));
-    QCOMPARE(top[1]->menu(), w->Schema1);
-    QCOMPARE(top[1]->text(), QStringLiteral("Schedules"));
-    QCOMPARE(top[2], w->mnHelp);
-    QVERIFY(!w->mnHelp->menu());
-    QCOMPARE(w->mnHelp->text(), QStringLiteral("Help"));
-
-    const QStringList archive{"mnOpenOld:Open project", "mnOpenNew:New project", "mnDelete:Delete project",
-                              "mnStang:Exit"};
-    QStringList seen;
-    for (QAction* a : w->mnArkiv->actions())
-        seen << a->objectName() + QLatin1Char(':') + a->text();
-    QCOMPARE(seen, archive);
-    QCOMPARE(w->Schema1->actions(), QList<QAction*>{w->mnSchemalaggning});
-    QCOMPARE(w->mnSchemalaggning->text(), QStringLiteral("Scheduling"));
-
-    for (const char* name : {"MainMenu1", "mnArkiv", "Schema1", "Panel1", "lbProgram", "Image1"})
-        QVERIFY2(w->findChild<QWidget*>(QLatin1String(name)), name);
-    for (const char* name : {"mnOpenOld", "mnOpenNew", "mnDelete", "mnStang", "mnSchemalaggning", "mnHelp"})
-        QVERIFY2(w->findChild<QAction*>(QLatin1String(name)), name);
-    QCOMPARE(w->OpenDialog1->objectName(), QStringLiteral("OpenDialog1"));
-    QCOMPARE(w->SaveDialog1->objectName(), QStringLiteral("SaveDialog1"));
-    QCOMPARE(w->Image1->accessibleName(), QStringLiteral("Logo"));
-    QCOMPARE(w->mnArkiv->accessibleName(), QStringLiteral("Archive"));
-
-    QCOMPARE(w->lbProgram->text(), QStringLiteral("Ferngrove"));
-    QCOMPARE(w->lbProgram->font().family(), QStringLiteral("Century Schoolbook"));
-    QCOMPARE(w->lbProgram->font().pointSize(), 14);
-    QCOMPARE(w->lbProgram->size(), w->lbProgram->sizeHint());
-
-    QCOMPARE(w->OpenDialog1->filter(), QStringLiteral("Databases|*.dat"));
-    QCOMPARE(w->OpenDialog1->fileName(), QString());
-    QCOMPARE(w->SaveDialog1->filter(), QStringLiteral("Databases|*.dat"));
-    QCOMPARE(w->SaveDialog1->defaultExt(), QStringLiteral("dat"));
-    QCOMPARE(w->SaveDialog1->fileName(), QStringLiteral("NoName"));
-    QCOMPARE(w->HelpRouter1->cshelpFile(), QStringLiteral("CSHelp.txt"));
-    QVERIFY(!w->HelpRouter1->validateId());
+    ComponentProperties::verifyComponent(w, component(w), properties);
     QCOMPARE(f.dialogs.calls().size(), 0);
 }
 
@@ -112,6 +115,9 @@ void TestStartWindow::shouldSetTheStartUpValuesFromTheCurrentFolder()
     QCOMPARE(w->SaveDialog1->initialDir(), f.projects());
     QCOMPARE(w->HelpRouter1->helpFile(), f.appDir() + QStringLiteral("/Help/Ferngrove.chm"));
     QCOMPARE(w->HelpRouter1->helpType(), HelpType::HtmlHelp);
+    // The rest of the help component stays as designed.
+    QCOMPARE(w->HelpRouter1->cshelpFile(), QStringLiteral("CSHelp.txt"));
+    QVERIFY(!w->HelpRouter1->validateId());
     QCOMPARE(CountryCode, GetCountryCode());
     QCOMPARE(CountryCode.size(), 2);
     QCOMPARE(Application::helpContextOf(w), 100);

@@ -7,6 +7,7 @@
 #include "platform/chart/Chart.h"
 #include "platform/chart/ChartWidget.h"
 #include "platform/ui/TestMain.h"
+#include "tests/support/ComponentProperties.h"
 
 #include <QAction>
 #include <QFrame>
@@ -16,10 +17,16 @@
 #include <QMenu>
 #include <QMenuBar>
 
+using ComponentProperties::member;
+// The component a data row is about, read from the open window.
+using Component = QObject* (*)(TfmSchemal*);
+Q_DECLARE_METATYPE(Component)
+
 class TestSchemalWindow : public QObject
 {
     Q_OBJECT
 private slots:
+    void componentsCarryTheirNamesCaptionsAndSizes_data();
     void componentsCarryTheirNamesCaptionsAndSizes();
     void menuBarHasExitPrintAndHelp();
     void controlsArePlacedByTheCreationLayout();
@@ -36,76 +43,65 @@ private slots:
     void tableThatCannotBeOpened();
 };
 
+void TestSchemalWindow::componentsCarryTheirNamesCaptionsAndSizes_data()
+{
+    QTest::addColumn<Component>("component");
+    QTest::addColumn<QVariantMap>("properties");
+    using P = QVariantMap;
+    const QString ds = QStringLiteral("dsSchedule");
+
+    QTest::newRow("fmSchemal") << &ComponentProperties::window<TfmSchemal>
+                               << P{{"windowTitle", "Scheduling"}, {"modal", true}, {"frameSize", QSize(1353, 800)},
+                                    {"family", "MS Sans Serif"}, {"pointSize", 8}};
+    QTest::newRow("lbEvent") << &member<&TfmSchemal::lbEvent> << P{{"text", "Event"}};
+    QTest::newRow("lbCost") << &member<&TfmSchemal::lbCost> << P{{"text", "Cost"}};
+    QTest::newRow("lbStartDate") << &member<&TfmSchemal::lbStartDate> << P{{"text", "Start date"}};
+    QTest::newRow("lbStartTime") << &member<&TfmSchemal::lbStartTime> << P{{"text", "Start time"}};
+    QTest::newRow("lbStartDay") << &member<&TfmSchemal::lbStartDay> << P{{"text", "Start day"}};
+    QTest::newRow("lbEndDate") << &member<&TfmSchemal::lbEndDate> << P{{"text", "End date"}};
+    QTest::newRow("lbEndTime") << &member<&TfmSchemal::lbEndTime> << P{{"text", "End time"}};
+    QTest::newRow("lbGrafik") << &member<&TfmSchemal::lbGrafik> << P{{"text", "Graphics"}, {"parent", "pnlGrafik"}};
+    QTest::newRow("lbProject") << &member<&TfmSchemal::lbProject>
+                               << P{{"text", "Trip"}, {"pointSize", 14}, {"bold", true}};
+    QTest::newRow("btnNew") << &member<&TfmSchemal::btnNew>
+                            << P{{"text", "New"}, {"size", QSize(50, 21)}, {"enabled", true}, {"tabStop", false}};
+    QTest::newRow("btnSave") << &member<&TfmSchemal::btnSave>
+                             << P{{"text", "Save"}, {"size", QSize(50, 25)}, {"enabled", true}};
+    QTest::newRow("btnDelete") << &member<&TfmSchemal::btnDelete>
+                               << P{{"text", "Delete"}, {"size", QSize(50, 25)}, {"enabled", false}};
+    QTest::newRow("btnDocument") << &member<&TfmSchemal::btnDocument>
+                                 << P{{"text", "Document show"}, {"size", QSize(125, 25)}, {"enabled", true}};
+    // The four bound controls follow dsSchedule.
+    QTest::newRow("dbedEvent") << &member<&TfmSchemal::dbedEvent>
+                               << P{{"dataField", "Event"}, {"dataSource", ds}, {"maxLength", 50}};
+    QTest::newRow("dbedCost") << &member<&TfmSchemal::dbedCost> << P{{"dataField", "Cost"}, {"dataSource", ds}};
+    QTest::newRow("cbdbBooked") << &member<&TfmSchemal::cbdbBooked>
+                                << P{{"text", "Booked"}, {"dataField", "Booked"}, {"dataSource", ds}};
+    QTest::newRow("cbdbPaid") << &member<&TfmSchemal::cbdbPaid>
+                              << P{{"text", "Paid"}, {"dataField", "Paid"}, {"dataSource", ds}};
+    QTest::newRow("dtpStartDate") << &member<&TfmSchemal::dtpStartDate> << P{{"kind", "Date"}, {"pointSize", 10}};
+    QTest::newRow("dtpStartTime") << &member<&TfmSchemal::dtpStartTime> << P{{"kind", "Time"}, {"pointSize", 10}};
+    QTest::newRow("dtpEndDate") << &member<&TfmSchemal::dtpEndDate> << P{{"kind", "Date"}, {"pointSize", 10}};
+    QTest::newRow("dtpEndTime") << &member<&TfmSchemal::dtpEndTime> << P{{"kind", "Time"}, {"pointSize", 10}};
+    QTest::newRow("edStartDay") << &member<&TfmSchemal::edStartDay> << P{{"readOnly", true}, {"tabStop", false}};
+    QTest::newRow("pnlGrafik") << &member<&TfmSchemal::pnlGrafik> << P{{"size", QSize(181, 118)}};
+    QTest::newRow("Chart1") << &member<&TfmSchemal::Chart1>
+                            << P{{"visible", true}, {"windowColour", QColor(Qt::white)}};
+    QTest::newRow("pnlEditor") << &member<&TfmSchemal::pnlEditor> << P{{"visible", false}, {"parent", "pnlMain"}};
+    QTest::newRow("dbSchedule") << &member<&TfmSchemal::dbSchedule> << P{};
+    QTest::newRow("dsSchedule") << &member<&TfmSchemal::dsSchedule>
+                                << P{{"dataSet", "dbSchedule"}, {"autoEdit", true}};
+}
+
 void TestSchemalWindow::componentsCarryTheirNamesCaptionsAndSizes()
 {
+    QFETCH(Component, component);
+    QFETCH(QVariantMap, properties);
     SchemalFixture f;
     f.createProject();
     TfmSchemal* w = f.open();
 
-    QCOMPARE(w->windowTitle(), QStringLiteral("Scheduling"));
-    QVERIFY(w->isModal());
-    QCOMPARE(w->frameGeometry().size(), QSize(1353, 800));
-    QCOMPARE(w->font().family(), QStringLiteral("MS Sans Serif"));
-    QCOMPARE(w->font().pointSize(), 8);
-
-    const QList<std::pair<const char*, QString>> captions = {
-        {"lbEvent", "Event"},          {"lbCost", "Cost"},          {"lbStartDate", "Start date"},
-        {"lbStartTime", "Start time"}, {"lbStartDay", "Start day"}, {"lbEndDate", "End date"},
-        {"lbEndTime", "End time"},     {"lbGrafik", "Graphics"},    {"lbProject", "Trip"},
-    };
-    for (const auto& [name, caption] : captions) {
-        const QLabel* label = w->findChild<QLabel*>(QLatin1String(name));
-        QVERIFY2(label, name);
-        QCOMPARE(label->text(), caption);
-    }
-    const QList<std::tuple<QPushButton*, QString, QSize, bool>> buttons = {
-        {w->btnNew, "New", {50, 21}, true},
-        {w->btnSave, "Save", {50, 25}, true},
-        {w->btnDelete, "Delete", {50, 25}, false},
-        {w->btnDocument, "Document show", {125, 25}, true},
-    };
-    for (const auto& [button, caption, size, enabled] : buttons) {
-        QCOMPARE(button->text(), caption);
-        QCOMPARE(button->size(), size);
-        QCOMPARE(button->isEnabled(), enabled);
-    }
-    QCOMPARE(w->cbdbBooked->text(), QStringLiteral("Booked"));
-    QCOMPARE(w->cbdbPaid->text(), QStringLiteral("Paid"));
-    QCOMPARE(w->pnlGrafik->size(), QSize(181, 118));
-    QCOMPARE(w->lbGrafik->parentWidget(), w->pnlGrafik);
-    QCOMPARE(w->lbProject->font().pointSize(), 14);
-    QVERIFY(w->lbProject->font().bold());
-    for (DateTimePicker* p : {w->dtpStartDate, w->dtpStartTime, w->dtpEndDate, w->dtpEndTime})
-        QCOMPARE(p->font().pointSize(), 10);
-    QCOMPARE(w->dtpStartDate->kind(), DateTimePicker::Kind::Date);
-    QCOMPARE(w->dtpEndDate->kind(), DateTimePicker::Kind::Date);
-    QCOMPARE(w->dtpStartTime->kind(), DateTimePicker::Kind::Time);
-    QCOMPARE(w->dtpEndTime->kind(), DateTimePicker::Kind::Time);
-    QVERIFY(w->edStartDay->isReadOnly());
-    QVERIFY(!(w->edStartDay->focusPolicy() & Qt::TabFocus));
-    QVERIFY(!(w->btnNew->focusPolicy() & Qt::TabFocus));
-
-    // Bindings: the four bound controls follow dsSchedule over dbSchedule.
-    QCOMPARE(w->dsSchedule->dataSet(), w->dbSchedule);
-    QVERIFY(w->dsSchedule->autoEdit());
-    QCOMPARE(w->dbedEvent->dataField(), QStringLiteral("Event"));
-    QCOMPARE(w->dbedCost->dataField(), QStringLiteral("Cost"));
-    QCOMPARE(w->cbdbBooked->dataField(), QStringLiteral("Booked"));
-    QCOMPARE(w->cbdbPaid->dataField(), QStringLiteral("Paid"));
-    for (DataLink* link :
-         std::initializer_list<DataLink*>{w->dbedEvent, w->dbedCost, w->cbdbBooked, w->cbdbPaid})
-        QCOMPARE(link->dataSource(), w->dsSchedule);
-    QCOMPARE(w->dbedEvent->maxLength(), 50);
-
-    QVERIFY(w->Chart1->isVisible());
-    QCOMPARE(w->Chart1->objectName(), QStringLiteral("Chart1"));
-    QCOMPARE(w->Chart1->palette().color(QPalette::Window), QColor(Qt::white));
-    QVERIFY(!w->pnlEditor->isVisible());
-    QCOMPARE(w->pnlEditor->parentWidget(), w->pnlMain);
-    QCOMPARE(w->dbSchedule->objectName(), QStringLiteral("dbSchedule"));
-    QCOMPARE(w->dsSchedule->objectName(), QStringLiteral("dsSchedule"));
-    QCOMPARE(w->VerticalGap, 5);
-    QCOMPARE(w->HorizontalGap, 10);
+    ComponentProperties::verifyComponent(w, component(w), properties);
     QVERIFY(f.dialogs.calls().isEmpty());
 }
 
@@ -145,6 +141,8 @@ void TestSchemalWindow::controlsArePlacedByTheCreationLayout()
     TfmSchemal* w = f.open();
     const int vg = 5;
     const int hg = 10;
+    QCOMPARE(w->VerticalGap, vg);
+    QCOMPARE(w->HorizontalGap, hg);
     auto below = [](const QWidget* x) { return x->y() + x->height() + 5; };
     auto directlyBelow = [](const QWidget* x) { return x->y() + x->height(); };
     auto rightOf = [](const QWidget* x) { return x->x() + x->width() + 10; };
