@@ -1,6 +1,5 @@
 // Many changes in a row: the store against a plain model of its slots, index orders against
-// a fresh sort, a table walked in Start order after keys moved, and the two ways of computing
-// the checksum.
+// a fresh sort, and a table walked in Start order after keys moved.
 
 #include "support/StoreTestSupport.h"
 #include "tst_table_fixture.h"
@@ -49,38 +48,6 @@ class TestStoreChurn : public QObject
     Q_OBJECT
 
 private slots:
-    void checksumInstructionMatchesTables_data()
-    {
-        QTest::addColumn<QByteArray>("data");
-        QTest::addColumn<quint32>("expected"); // 0: only compare the two ways
-        QTest::newRow("check value") << QByteArray("123456789") << quint32(0xE3069283);
-        QTest::newRow("empty") << QByteArray() << quint32(0);
-        QTest::newRow("32 zero bytes") << QByteArray(32, '\0') << quint32(0x8A9136AA);
-        QTest::newRow("one byte") << QByteArray("a") << quint32(0);
-        QTest::newRow("seven bytes") << QByteArray("abcdefg") << quint32(0);
-        QTest::newRow("a row copy's size") << documentOf(358, 'q') << quint32(0);
-        QTest::newRow("a document") << documentOf(4099, 'z') << quint32(0);
-    }
-
-    void checksumInstructionMatchesTables()
-    {
-        QFETCH(QByteArray, data);
-        QFETCH(quint32, expected);
-        if (expected != 0)
-            QCOMPARE(StoreFormat::crc32cPortable(data.constData(), data.size()), expected);
-        // Every start offset within a word, so unaligned reads and short tails are covered.
-        for (int offset = 0; offset < 8 && offset <= data.size(); ++offset) {
-            const char* p = data.constData() + offset;
-            const qsizetype n = data.size() - offset;
-            QCOMPARE(StoreFormat::crc32c(p, n), StoreFormat::crc32cPortable(p, n));
-        }
-        // Continuing a checksum gives the checksum of the whole.
-        const qsizetype half = data.size() / 2;
-        QCOMPARE(StoreFormat::crc32c(data.constData() + half, data.size() - half,
-                                     StoreFormat::crc32c(data.constData(), half)),
-                 StoreFormat::crc32cPortable(data.constData(), data.size()));
-    }
-
     // Inserts, updates and deletes at random; after each step and after a reopen the store
     // holds exactly the model's rows, in slot order, and reuses the lowest free slot.
     void randomChangesMatchAModel_data()

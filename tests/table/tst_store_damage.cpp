@@ -1,7 +1,7 @@
 // Damaged and foreign files: every truncation of each file of a small table, a flipped bit in
 // every header byte and every body byte. Opening throws a database error, or the index cache is
 // reported stale, or a damaged row copy gives way to its slot's older copy; never a crash and
-// never a value the table did not hold.
+// never a value the table did not hold. And the checksum that finds the damage.
 
 #include "support/StoreTestSupport.h"
 
@@ -14,6 +14,15 @@
 using namespace StoreTest;
 
 namespace {
+
+// length bytes from first, each step more than the one before (wrapping).
+QByteArray steps(int length, int first, int step)
+{
+    QByteArray bytes(length, Qt::Uninitialized);
+    for (int i = 0; i < length; ++i)
+        bytes[i] = char(first + i * step);
+    return bytes;
+}
 
 QString slotKey(const QString& line) { return line.section(QLatin1Char('|'), 0, 0); }
 
@@ -272,14 +281,49 @@ private slots:
         }
     }
 
+    // The checksum of every file part: both routines (the processor's instruction where there is
+    // one, and the tables) against the published values of CRC-32C and against each other.
+    void shouldCheckTheCrcAgainstKnownValues_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<qint64>("expected"); // -1: no published value, the two routines compared
+        QTest::newRow("check value") << QByteArray("123456789") << qint64(0xE3069283);
+        QTest::newRow("empty") << QByteArray() << qint64(0);
+        // The test vectors of RFC 3720 (iSCSI), section B.4.
+        QTest::newRow("32 zero bytes") << QByteArray(32, '\0') << qint64(0x8A9136AA);
+        QTest::newRow("32 bytes 0xFF") << QByteArray(32, '\xFF') << qint64(0x62A8AB43);
+        QTest::newRow("32 bytes rising") << steps(32, 0, 1) << qint64(0x46DD794E);
+        QTest::newRow("32 bytes falling") << steps(32, 31, -1) << qint64(0x113FDB5C);
+        QTest::newRow("one byte") << QByteArray("a") << qint64(-1);
+        QTest::newRow("seven bytes") << QByteArray("abcdefg") << qint64(-1);
+        QTest::newRow("a row copy's size") << steps(358, 'q', 3) << qint64(-1);
+        QTest::newRow("a thousand equal bytes") << QByteArray(1000, 'x') << qint64(-1);
+        QTest::newRow("a document") << steps(4099, 'z', 3) << qint64(-1);
+    }
+
     void shouldCheckTheCrcAgainstKnownValues()
     {
-        // The standard check value of CRC-32C, and an empty input.
-        QCOMPARE(StoreFormat::crc32c(QByteArray("123456789")), 0xE3069283u);
-        QCOMPARE(StoreFormat::crc32c(QByteArray()), 0u);
-        const QByteArray long1(1000, 'x');
-        QCOMPARE(StoreFormat::crc32c(long1.constData() + 3, 997),
-                 StoreFormat::crc32c(long1.constData() + 10, 990, StoreFormat::crc32c(long1.constData() + 3, 7)));
+        QFETCH(QByteArray, data);
+        QFETCH(qint64, expected);
+        if (expected >= 0) {
+            QCOMPARE(StoreFormat::crc32c(data), quint32(expected));
+            QCOMPARE(StoreFormat::crc32cPortable(data.constData(), data.size()), quint32(expected));
+        }
+        // Every start offset within a word, so unaligned reads and short tails are covered.
+        for (int offset = 0; offset < 8 && offset <= data.size(); ++offset) {
+            const char* p = data.constData() + offset;
+            const qsizetype n = data.size() - offset;
+            const quint32 whole = StoreFormat::crc32cPortable(p, n);
+            QCOMPARE(StoreFormat::crc32c(p, n), whole);
+            // Continuing a checksum gives the checksum of the whole, wherever the data is split.
+            for (const qsizetype split : {qsizetype(1), qsizetype(7), n / 2}) {
+                if (split > n)
+                    continue;
+                QCOMPARE(StoreFormat::crc32c(p + split, n - split, StoreFormat::crc32c(p, split)), whole);
+                QCOMPARE(StoreFormat::crc32cPortable(p + split, n - split, StoreFormat::crc32cPortable(p, split)),
+                         whole);
+            }
+        }
     }
 };
 
