@@ -23,8 +23,11 @@ private slots:
     void shouldCreateWithDatAddedAndRefuseNoName();
     void shouldRefuseToCreateOverAnExistingTable();
     void shouldImportRowsWithTheirValues();
-    void shouldRefuseARowAndKeepTheRowsBeforeIt_data();
-    void shouldRefuseARowAndKeepTheRowsBeforeIt();
+    void shouldRefuseTheWholeFileAndNameEveryBadRow_data();
+    void shouldRefuseTheWholeFileAndNameEveryBadRow();
+    void shouldCompareKeysAsThePrimaryIndexDoes_data();
+    void shouldCompareKeysAsThePrimaryIndexDoes();
+    void shouldListTwentyBadRowsAndCountTheRest();
     void shouldRefuseBadInputBeforeAddingAnyRow_data();
     void shouldRefuseBadInputBeforeAddingAnyRow();
     void shouldDumpInBothOrdersAsCsv_data();
@@ -39,6 +42,20 @@ private slots:
     void shouldNotChangeFilesWhenReading();
 
 private:
+    // Imports csv (as the file csvName) into a new table of the four rows of kSmallCsv; sets
+    // *unchanged when the table's three files are byte for byte as they were before.
+    static Result importIntoSmallTable(const QByteArray& csv, const QString& csvName, bool* unchanged)
+    {
+        QTemporaryDir dir;
+        const QString dat = makeSmallTable(dir.path());
+        const QList<QByteArray> before = tableBytes(dat);
+        const QString csvPath = dir.filePath(csvName);
+        writeFile(csvPath, csv);
+        const Result r = run({QStringLiteral("import"), dat, csvPath});
+        *unchanged = tableBytes(dat) == before;
+        return r;
+    }
+
     // Event names of the table in the order of an index.
     static QStringList events(const QString& dat, const QString& index = QString())
     {
@@ -152,42 +169,166 @@ void TestTableCli::shouldImportRowsWithTheirValues()
     QCOMPARE(t.fieldByName(QStringLiteral("Paid")).asBoolean(), false);
 }
 
-void TestTableCli::shouldRefuseARowAndKeepTheRowsBeforeIt_data()
+void TestTableCli::shouldRefuseTheWholeFileAndNameEveryBadRow_data()
 {
+    // The table holds Museum 2026-07-08 10:00, Ferry 2026-07-06 09:15, Museum 2026-07-05 14:00
+    // and Dinner 2026-07-06 19:00 (kSmallCsv).
     QTest::addColumn<QByteArray>("csv");
-    QTest::addColumn<QStringList>("kept");
-    QTest::addColumn<QByteArray>("message");
-    QTest::newRow("duplicate of name, start date and time")
-        << QByteArray("Event,Start date,Start time\nA,2026-07-01,09:00\nB,2026-07-01,09:00\nA,2026-07-01,09:00\nC,2026-07-02,\n")
-        << QStringList{QStringLiteral("A"), QStringLiteral("B")} << QByteArray("row 3 (line 4) refused: Key violation");
-    QTest::newRow("empty name")
-        << QByteArray("Start date,Event\n2026-07-01,A\n2026-07-02,\n2026-07-03,C\n") << QStringList{QStringLiteral("A")}
-        << QByteArray("row 2 (line 3) refused: Field 'Event' must have a value");
-    QTest::newRow("duplicate of a row already in the table")
-        << QByteArray("Event,Start date,Start time\nMuseum,2026-07-08,10:00\n") << QStringList()
-        << QByteArray("row 1 (line 2) refused: Key violation");
+    QTest::addColumn<int>("rowCount");
+    QTest::addColumn<QByteArrayList>("refused");
+    const QByteArray key = "Event, Start date and Start time";
+    QTest::newRow("two bad values")
+        << QByteArray("Event,Start date,Cost\nLunch,2026-07-07,12\nTea,7/2/2026,3\nSupper,2026-07-07,1.00001\n") << 3
+        << QByteArrayList{"row 2 (line 3): Start date '7/2/2026' is not a date (yyyy-mm-dd)",
+                          "row 3 (line 4): Cost '1.00001' is not an amount (digits, '.', at most four decimals)"};
+    QTest::newRow("empty name") << QByteArray("Start date,Event\n2026-07-01,A\n2026-07-02,\n2026-07-03,C\n") << 3
+                                << QByteArrayList{"row 2 (line 3): Event must have a value"};
+    QTest::newRow("no name column") << QByteArray("Start date\n2026-07-01\n2026-07-02\n") << 2
+                                    << QByteArrayList{"row 1 (line 2): Event must have a value",
+                                                      "row 2 (line 3): Event must have a value"};
+    QTest::newRow("duplicates within the file")
+        << QByteArray("Event,Start date,Start time\nA,2026-07-01,09:00\nB,2026-07-01,09:00\nA,2026-07-01,09:00\nC,2026-07-02,\n"
+                      "B,2026-07-01,09:00\nA,2026-07-01,09:00\n")
+        << 6
+        << QByteArrayList{"row 3 (line 4): same " + key + " as row 1", "row 5 (line 6): same " + key + " as row 2",
+                          "row 6 (line 7): same " + key + " as row 1"};
+    QTest::newRow("duplicate of a row in the table")
+        << QByteArray("Event,Start date,Start time\nLunch,2026-07-08,10:00\nMuseum,2026-07-08,10:00\n") << 2
+        << QByteArrayList{"row 2 (line 3): Trip.dat already has a row with the same " + key};
+    QTest::newRow("in the table and twice in the file")
+        << QByteArray("Event,Start date,Start time\nDinner,2026-07-06,19:00\nDinner,2026-07-06,19:00:00\n") << 2
+        << QByteArrayList{"row 1 (line 2): Trip.dat already has a row with the same " + key,
+                          "row 2 (line 3): Trip.dat already has a row with the same " + key};
+    QTest::newRow("a bad value and a duplicate in one row")
+        << QByteArray("Event,Start date,Start time,Paid\nMuseum,2026-07-08,10:00,yes\n") << 1
+        << QByteArrayList{"row 1 (line 2): Paid 'yes' is not True or False; Trip.dat already has a row with the same " + key};
+    // A row whose key cannot be read is not compared: its start date is no date.
+    QTest::newRow("a bad key value") << QByteArray("Event,Start date\nA,2026-07-01\nA,2026-7-1\n") << 2
+                                     << QByteArrayList{"row 2 (line 3): Start date '2026-7-1' is not a date (yyyy-mm-dd)"};
+    QTest::newRow("a row that is no date and no name")
+        << QByteArray("Event,Start date\n,July\n") << 1
+        << QByteArrayList{"row 1 (line 2): Start date 'July' is not a date (yyyy-mm-dd); Event must have a value"};
+    QTest::newRow("date that does not exist") << QByteArray("Event,End date\nA,2026-02-30\n") << 1
+                                              << QByteArrayList{"row 1 (line 2): End date '2026-02-30' is not a date (yyyy-mm-dd)"};
+    QTest::newRow("time") << QByteArray("Event,Start time\nA,25:00\n") << 1
+                          << QByteArrayList{"row 1 (line 2): Start time '25:00' is not a time (hh:mm or hh:mm:ss)"};
+    QTest::newRow("decimal comma") << QByteArray("Event,Cost\nA,\"12,50\"\n") << 1
+                                   << QByteArrayList{"row 1 (line 2): Cost '12,50' is not an amount (digits, '.', at most four decimals)"};
+    QTest::newRow("boolean") << QByteArray("Event,Paid\nA,yes\n") << 1
+                             << QByteArrayList{"row 1 (line 2): Paid 'yes' is not True or False"};
+    QTest::newRow("document not RTF") << QByteArray("Event,Document\nA,hello\n") << 1
+                                      << QByteArrayList{"row 1 (line 2): Document is not RTF text (it must begin with {\\rtf)"};
+    QTest::newRow("name too long") << QByteArray("Event\n" + QByteArray(51, 'x') + "\n" + QByteArray(50, 'y') + "\n") << 2
+                                   << QByteArrayList{"row 1 (line 2): Event is longer than 50 characters"};
+    QTest::newRow("field count") << QByteArray("Event,Paid\nA,True,x\nB\nC,False\n") << 3
+                                 << QByteArrayList{"row 1 (line 2): 3 fields where the header has 2",
+                                                   "row 2 (line 3): 1 fields where the header has 2"};
+    // A cell may hold a line break; the reason stays on its row's line.
+    QTest::newRow("line break in a cell") << QByteArray("Event,Paid\n\"A\",\"no\nway\"\nB,True\n") << 2
+                                          << QByteArrayList{"row 1 (line 2): Paid 'no way' is not True or False"};
 }
 
-void TestTableCli::shouldRefuseARowAndKeepTheRowsBeforeIt()
+void TestTableCli::shouldRefuseTheWholeFileAndNameEveryBadRow()
 {
     QFETCH(QByteArray, csv);
-    QFETCH(QStringList, kept);
-    QFETCH(QByteArray, message);
-    QTemporaryDir dir;
-    const QString dat = makeSmallTable(dir.path());
-    const QStringList before = events(dat);
-    const QString csvPath = dir.filePath(QStringLiteral("more.csv"));
-    writeFile(csvPath, csv);
-    const Result r = run({QStringLiteral("import"), dat, csvPath});
+    QFETCH(int, rowCount);
+    QFETCH(QByteArrayList, refused);
+    bool unchanged = false;
+    const Result r = importIntoSmallTable(csv, QStringLiteral("more.csv"), &unchanged);
     QCOMPARE(r.code, 1);
-    QVERIFY2(oneLine(r.err), r.err);
-    QVERIFY2(r.err.contains(message), r.err);
-    QStringList expected = before + kept;
-    expected.sort();
-    QStringList now = events(dat);
-    now.sort();
-    QCOMPARE(now, expected);
-    QCOMPARE(run({QStringLiteral("check"), dat}).code, 0);
+    QVERIFY(r.out.isEmpty());
+    const QByteArray expected = QStringLiteral("ferngrove-table: import: %1 of %2 row%3 of more.csv refused; nothing imported into Trip.dat\n")
+                                    .arg(refused.size())
+                                    .arg(rowCount)
+                                    .arg(rowCount == 1 ? "" : "s")
+                                    .toUtf8()
+                                + refused.join('\n') + '\n';
+    QCOMPARE(r.err, expected);
+    QVERIFY(unchanged);
+}
+
+void TestTableCli::shouldCompareKeysAsThePrimaryIndexDoes_data()
+{
+    // Two rows of Event, Start date, Start time; equal keys are those the primary index finds
+    // equal: values in field form, text compared exactly (no case folding, no trimming, no
+    // normalisation), an empty field equal only to an empty one.
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<QByteArray>("second");
+    QTest::addColumn<bool>("duplicate");
+    QTest::newRow("same text") << QByteArray("Tea,2026-07-01,09:15") << QByteArray("Tea,2026-07-01,09:15") << true;
+    QTest::newRow("time written with seconds") << QByteArray("Tea,2026-07-01,09:15") << QByteArray("Tea,2026-07-01,9:15:00") << true;
+    QTest::newRow("empty start time is midnight") << QByteArray("Tea,2026-07-01,") << QByteArray("Tea,2026-07-01,00:00") << true;
+    QTest::newRow("both without a start date") << QByteArray("Tea,,10:00") << QByteArray("Tea,,10:00") << true;
+    QTest::newRow("letter case") << QByteArray("Tea,2026-07-01,09:15") << QByteArray("TEA,2026-07-01,09:15") << false;
+    QTest::newRow("accented letter case") << QByteArray("Café,2026-07-01,09:15") << QByteArray("CAFÉ,2026-07-01,09:15") << false;
+    QTest::newRow("trailing space") << QByteArray("Tea,2026-07-01,09:15") << QByteArray("\"Tea \",2026-07-01,09:15") << false;
+    QTest::newRow("composed and decomposed accent")
+        << QByteArray("Caf\xc3\xa9,2026-07-01,09:15") << QByteArray("Cafe\xcc\x81,2026-07-01,09:15") << false;
+    QTest::newRow("one second apart") << QByteArray("Tea,2026-07-01,09:15:00") << QByteArray("Tea,2026-07-01,09:15:01") << false;
+    QTest::newRow("without and with a start date") << QByteArray("Tea,,10:00") << QByteArray("Tea,2026-07-01,10:00") << false;
+}
+
+void TestTableCli::shouldCompareKeysAsThePrimaryIndexDoes()
+{
+    QFETCH(QByteArray, first);
+    QFETCH(QByteArray, second);
+    QFETCH(bool, duplicate);
+    const QByteArray header = "Event,Start date,Start time\n";
+    const QByteArray key = "Event, Start date and Start time";
+    QTemporaryDir dir;
+    const QString csvPath = dir.filePath(QStringLiteral("rows.csv"));
+
+    // Both rows in one file.
+    const QString together = dir.filePath(QStringLiteral("Together.dat"));
+    QCOMPARE(run({QStringLiteral("create"), together}).code, 0);
+    writeFile(csvPath, header + first + '\n' + second + '\n');
+    const QList<QByteArray> empty = tableBytes(together);
+    const Result both = run({QStringLiteral("import"), together, csvPath});
+    QCOMPARE(both.code, duplicate ? 1 : 0);
+    if (duplicate) {
+        QVERIFY2(both.err.endsWith("\nrow 2 (line 3): same " + key + " as row 1\n"), both.err);
+        QCOMPARE(tableBytes(together), empty);
+    } else {
+        QCOMPARE(both.out, QByteArray("Imported 2 rows into Together.dat\n"));
+    }
+
+    // The second row against the first one already in the table.
+    const QString apart = dir.filePath(QStringLiteral("Apart.dat"));
+    QCOMPARE(run({QStringLiteral("create"), apart}).code, 0);
+    writeFile(csvPath, header + first + '\n');
+    QCOMPARE(run({QStringLiteral("import"), apart, csvPath}).code, 0);
+    writeFile(csvPath, header + second + '\n');
+    const QList<QByteArray> one = tableBytes(apart);
+    const Result later = run({QStringLiteral("import"), apart, csvPath});
+    QCOMPARE(later.code, duplicate ? 1 : 0);
+    if (duplicate) {
+        QVERIFY2(later.err.endsWith("\nrow 1 (line 2): Apart.dat already has a row with the same " + key + "\n"), later.err);
+        QCOMPARE(tableBytes(apart), one);
+    }
+    QCOMPARE(events(apart).size(), duplicate ? 1 : 2);
+}
+
+void TestTableCli::shouldListTwentyBadRowsAndCountTheRest()
+{
+    // Thirty rows; every fifth has a name, the other 24 are refused.
+    QByteArray csv = "Event,Start date\n";
+    QByteArrayList listed;
+    for (int row = 1; row <= 30; ++row) {
+        const QByteArray date = QStringLiteral("2026-07-%1").arg(row, 2, 10, QLatin1Char('0')).toUtf8();
+        if (row % 5 == 0) {
+            csv += "Walk " + QByteArray::number(row) + ',' + date + '\n';
+        } else {
+            csv += ',' + date + '\n';
+            if (listed.size() < 20)
+                listed << "row " + QByteArray::number(row) + " (line " + QByteArray::number(row + 1) + "): Event must have a value";
+        }
+    }
+    bool unchanged = false;
+    const Result r = importIntoSmallTable(csv, QStringLiteral("many.csv"), &unchanged);
+    QCOMPARE(r.code, 1);
+    QCOMPARE(r.err, "ferngrove-table: import: 24 of 30 rows of many.csv refused; nothing imported into Trip.dat\n"
+                        + listed.join('\n') + "\n... and 4 more\n");
+    QVERIFY(unchanged);
 }
 
 void TestTableCli::shouldRefuseBadInputBeforeAddingAnyRow_data()
@@ -196,18 +337,6 @@ void TestTableCli::shouldRefuseBadInputBeforeAddingAnyRow_data()
     QTest::addColumn<QByteArray>("message");
     QTest::newRow("unknown column") << QByteArray("Event,Colour\nA,red\n") << QByteArray("unknown column 'Colour'");
     QTest::newRow("column twice") << QByteArray("Event,event\nA,B\n") << QByteArray("the column 'Event' appears twice");
-    QTest::newRow("regional date") << QByteArray("Event,Start date\nA,2026-07-01\nB,7/2/2026\n")
-                                   << QByteArray("row 2 (line 3): Start date '7/2/2026' is not a date");
-    QTest::newRow("date that does not exist") << QByteArray("Event,End date\nA,2026-02-30\n")
-                                              << QByteArray("End date '2026-02-30' is not a date");
-    QTest::newRow("time") << QByteArray("Event,Start time\nA,25:00\n") << QByteArray("Start time '25:00' is not a time");
-    QTest::newRow("decimal comma") << QByteArray("Event,Cost\nA,\"12,50\"\n") << QByteArray("Cost '12,50' is not an amount");
-    QTest::newRow("five decimals") << QByteArray("Event,Cost\nA,1.00001\n") << QByteArray("Cost '1.00001' is not an amount");
-    QTest::newRow("boolean") << QByteArray("Event,Paid\nA,yes\n") << QByteArray("Paid 'yes' is not True or False");
-    QTest::newRow("document not RTF") << QByteArray("Event,Document\nA,hello\n") << QByteArray("Document is not RTF");
-    QTest::newRow("name too long") << QByteArray("Event\n" + QByteArray(51, 'x') + "\n")
-                                   << QByteArray("Event is longer than 50 characters");
-    QTest::newRow("field count") << QByteArray("Event,Paid\nA,True,x\n") << QByteArray("3 fields where the header has 2");
     QTest::newRow("open quote") << QByteArray("Event\n\"A\nB\n") << QByteArray("line 2: a quoted field is never closed");
     QTest::newRow("not UTF-8") << QByteArray("Event\nCaf\xe9\n") << QByteArray("is not UTF-8 text");
 }
@@ -216,16 +345,12 @@ void TestTableCli::shouldRefuseBadInputBeforeAddingAnyRow()
 {
     QFETCH(QByteArray, csv);
     QFETCH(QByteArray, message);
-    QTemporaryDir dir;
-    const QString dat = makeSmallTable(dir.path());
-    const QList<QByteArray> before = tableBytes(dat);
-    const QString csvPath = dir.filePath(QStringLiteral("bad.csv"));
-    writeFile(csvPath, csv);
-    const Result r = run({QStringLiteral("import"), dat, csvPath});
+    bool unchanged = false;
+    const Result r = importIntoSmallTable(csv, QStringLiteral("bad.csv"), &unchanged);
     QCOMPARE(r.code, 1);
     QVERIFY2(oneLine(r.err), r.err);
     QVERIFY2(r.err.contains(message), r.err);
-    QCOMPARE(tableBytes(dat), before);
+    QVERIFY(unchanged);
 }
 
 void TestTableCli::shouldDumpInBothOrdersAsCsv_data()

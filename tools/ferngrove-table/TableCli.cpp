@@ -23,10 +23,17 @@ QString tableCliUsage()
         "      Cost with a '.' and at most four decimals, Booked and Paid True or False, Document\n"
         "      RTF text ({\\rtf1...}). An empty cell leaves the field as a new event has it.\n"
         "      Without a Day column the weekday of the start date is written (Mon Tue Wen Thu\n"
-        "      Fri Sat Sun). Every value is checked before the first row is added; each row is\n"
-        "      then posted on its own, so a refused row (an empty name, a duplicate of name,\n"
-        "      start date and start time) stops the import with its row number and the rows\n"
-        "      before it stay.\n"
+        "      Fri Sat Sun). The import is all or nothing: every row is checked before the\n"
+        "      first is added, for its values, an empty name, and a name, start date and start\n"
+        "      time that an earlier row of the file or a row of the table already has (equal\n"
+        "      as the table's primary index finds them: letter case counts, an empty start\n"
+        "      time is 00:00:00). If any row is refused, nothing is added, the exit status is\n"
+        "      1 and standard error has a first line\n"
+        "        ferngrove-table: import: K of N rows of EVENTS.csv refused; nothing imported into NAME.dat\n"
+        "      then a line \"row R (line L): REASON\" (several reasons joined by \"; \") for each\n"
+        "      of the first 20 refused rows and \"... and M more\" for the rest. The rows of a\n"
+        "      good file are added one by one, so a crash or a failing disk during the import\n"
+        "      may leave the rows added before it.\n"
         "  dump NAME.dat [--index Start|primary] [--filter EXPR] [--format csv|json]\n"
         "      Prints the rows in the order of the index (default: primary, by name, then start)\n"
         "      as CSV (default) or JSON: ISO dates and times, costs with '.', True/False, the\n"
@@ -50,7 +57,8 @@ QString tableCliUsage()
         "\"The table 'NAME.dat' is in use by another program\" and exit 1, writing nothing.\n"
         "dump, check and ics never wait: they read the rows as they stood between two\n"
         "changes of such a program, so their answer may be a moment old.\n"
-        "Errors print one line on standard error and exit with 1 (2 for wrong arguments).\n");
+        "Errors print one line on standard error (a refused import then lists its rows, as\n"
+        "above) and exit with 1 (2 for wrong arguments).\n");
 }
 
 void commandCreate(const QStringList& args, QIODevice& out)
@@ -118,11 +126,15 @@ int commandCheck(const QStringList& args, QIODevice& out, QIODevice& err)
 
 int runTableCli(const QStringList& args, QIODevice& out, QIODevice& err)
 {
-    const auto fail = [&err](const QString& message, int code) {
-        // One line, whatever the message holds.
-        QString line = message;
-        line.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-        writeText(err, QStringLiteral("ferngrove-table: %1\n").arg(line));
+    const auto fail = [&err](const QString& message, int code, const QStringList& details = {}) {
+        // One line for the message and one for each detail, whatever their text holds.
+        const auto oneLine = [](QString text) {
+            return text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        };
+        QString text = QStringLiteral("ferngrove-table: %1\n").arg(oneLine(message));
+        for (const QString& detail : details)
+            text += oneLine(detail) + QLatin1Char('\n');
+        writeText(err, text);
         return code;
     };
     if (args.isEmpty())
@@ -151,7 +163,7 @@ int runTableCli(const QStringList& args, QIODevice& out, QIODevice& err)
         else
             return fail(QStringLiteral("unknown command '%1' (see --help)").arg(command), kExitUsage);
     } catch (const CliError& e) {
-        return fail(e.message, e.exitCode);
+        return fail(e.message, e.exitCode, e.details);
     } catch (const Exception& e) {
         return fail(e.message(), kExitFailed);
     } catch (const std::exception& e) {

@@ -10,11 +10,13 @@
 #include <QString>
 #include <QStringList>
 
-// A command that cannot go on: its one-line message and the exit code.
+// A command that cannot go on: its one-line message, the exit code and any further lines
+// (one finding each, such as the refused rows of an import).
 struct CliError
 {
     QString message;
     int exitCode = 1;
+    QStringList details = {};
 };
 
 constexpr int kExitFailed = 1;

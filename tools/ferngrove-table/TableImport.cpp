@@ -1,23 +1,34 @@
-// import: CSV rows into a project table, each posted through the engine.
+// import: CSV rows into a project table. Every row is checked before the first is added, so a
+// file with a refused row adds nothing; then each row is posted through the engine.
 
 #include "Csv.h"
 #include "RtfText.h"
 #include "TableCliCommon.h"
 
 #include "platform/core/Exception.h"
+#include "platform/table/IndexOrder.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <deque>
+#include <vector>
+
 namespace {
 
-// One CSV row turned into field values (null: leave the new row's default).
+constexpr int kListedRefusals = 20;
+
+// One CSV row turned into field values (an empty cell is left out: the new row's default stays).
 struct ImportRow
 {
     int number = 0; // data row, from 1
     int line = 0;
+    bool matchesHeader = true; // as many cells as the header has columns
     QList<QPair<QString, QVariant>> values;
+    QStringList badColumns; // columns whose cell the field cannot take
+    QStringList problems; // why the row is refused; none for a good row
 };
 
 QString weekdayLabel(DateTime date)
@@ -32,45 +43,45 @@ qsizetype codePoints(const QString& s)
     return s.toUcs4().size();
 }
 
-QVariant convertCell(const QString& column, const QString& cell, const QString& where)
+// The cell as a value of its column's field; on text the field cannot take, sets *problem and
+// returns null.
+QVariant convertCell(const QString& column, const QString& cell, QString* problem)
 {
-    const auto bad = [&](const QString& what) {
-        return CliError{QStringLiteral("%1: %2 '%3' is not %4").arg(where, column, cell, what), kExitFailed};
+    const auto refuse = [&](const QString& text) {
+        *problem = text;
+        return QVariant();
+    };
+    const auto notA = [&](const QString& what) {
+        return refuse(QStringLiteral("%1 '%2' is not %3").arg(column, cell, what));
     };
     if (column == QLatin1String("Event") || column == QLatin1String("Day")) {
         const int size = column == QLatin1String("Event") ? 50 : 10;
         if (codePoints(cell) > size)
-            throw CliError{QStringLiteral("%1: %2 is longer than %3 characters").arg(where, column).arg(size), kExitFailed};
+            return refuse(QStringLiteral("%1 is longer than %2 characters").arg(column).arg(size));
         return cell;
     }
     if (column == QLatin1String("Start date") || column == QLatin1String("End date")) {
         DateTime v;
-        if (!parseIsoDate(cell, &v))
-            throw bad(QStringLiteral("a date (yyyy-mm-dd)"));
-        return v;
+        return parseIsoDate(cell, &v) ? QVariant(v) : notA(QStringLiteral("a date (yyyy-mm-dd)"));
     }
     if (column == QLatin1String("Start time") || column == QLatin1String("End time")) {
         DateTime v;
-        if (!parseIsoTime(cell, &v))
-            throw bad(QStringLiteral("a time (hh:mm or hh:mm:ss)"));
-        return v;
+        return parseIsoTime(cell, &v) ? QVariant(v) : notA(QStringLiteral("a time (hh:mm or hh:mm:ss)"));
     }
     if (column == QLatin1String("Cost")) {
         Currency v;
-        if (!parseCost(cell, &v))
-            throw bad(QStringLiteral("an amount (digits, '.', at most four decimals)"));
-        return QVariant::fromValue(v);
+        return parseCost(cell, &v) ? QVariant::fromValue(v) : notA(QStringLiteral("an amount (digits, '.', at most four decimals)"));
     }
     if (column == QLatin1String("Booked") || column == QLatin1String("Paid")) {
         if (cell.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
             return true;
         if (cell.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
             return false;
-        throw bad(QStringLiteral("True or False"));
+        return notA(QStringLiteral("True or False"));
     }
     // Document: RTF source, kept as the ASCII bytes a rich-edit control writes.
     if (!cell.startsWith(QLatin1String("{\\rtf")))
-        throw CliError{QStringLiteral("%1: Document is not RTF text (it must begin with {\\rtf)").arg(where), kExitFailed};
+        return refuse(QStringLiteral("Document is not RTF text (it must begin with {\\rtf)"));
     return rtfSourceToAscii(cell);
 }
 
@@ -116,18 +127,23 @@ QList<ImportRow> readRows(const QString& csvPath)
         ImportRow row;
         row.number = int(r);
         row.line = rec.line;
-        const QString where = QStringLiteral("%1 row %2 (line %3)").arg(csvName).arg(row.number).arg(rec.line);
-        if (rec.fields.size() != header.size())
-            throw CliError{QStringLiteral("import: %1: %2 fields where the header has %3")
-                               .arg(where)
-                               .arg(rec.fields.size())
-                               .arg(header.size()),
-                           kExitFailed};
+        if (rec.fields.size() != header.size()) {
+            row.matchesHeader = false;
+            row.problems << QStringLiteral("%1 fields where the header has %2").arg(rec.fields.size()).arg(header.size());
+            rows.append(row);
+            continue;
+        }
         QVariant startDate;
         for (qsizetype c = 0; c < header.size(); ++c) {
             if (rec.fields[c].isEmpty())
                 continue;
-            const QVariant v = convertCell(header[c], rec.fields[c], QStringLiteral("import: ") + where);
+            QString problem;
+            const QVariant v = convertCell(header[c], rec.fields[c], &problem);
+            if (!problem.isEmpty()) {
+                row.problems << problem;
+                row.badColumns << header[c];
+                continue;
+            }
             row.values.append({header[c], v});
             if (header[c] == QLatin1String("Start date"))
                 startDate = v;
@@ -139,30 +155,154 @@ QList<ImportRow> readRows(const QString& csvPath)
     return rows;
 }
 
+// Begins a new row of the table with the row's values (Insert state).
+void beginRow(Table& table, const ImportRow& row)
+{
+    table.append();
+    for (const auto& [name, value] : row.values)
+        table.fieldByName(name).setValue(value);
+}
+
+QString joinNames(const QStringList& names)
+{
+    if (names.size() <= 1)
+        return names.value(0);
+    return names.mid(0, names.size() - 1).join(QLatin1String(", ")) + QLatin1String(" and ") + names.last();
+}
+
+// A unique index of the table in the engine's own IndexOrder, holding the first row of the file
+// with each key: two keys are equal here exactly when the engine finds them equal on a post.
+struct UniqueIndex
+{
+    IndexOrder order;
+    QString names; // its fields, for the reasons given
+    std::deque<TableRow> rows; // RecordID: the row number in the file
+};
+
+std::vector<UniqueIndex> uniqueIndexes(const TableSchema& schema)
+{
+    std::vector<UniqueIndex> indexes;
+    for (const IndexDef& def : schema.indexes) {
+        if (!def.isUnique())
+            continue;
+        std::vector<int> positions;
+        std::vector<FieldType> types;
+        for (const QString& name : def.fieldNames()) {
+            positions.push_back(schema.fieldIndex(name));
+            types.push_back(schema.fields.at(positions.back()).type);
+        }
+        // An index holding RecordID is unique by construction: every new row gets its own.
+        if (std::find(types.begin(), types.end(), FieldType::AutoInc) == types.end())
+            indexes.push_back(UniqueIndex{IndexOrder(def, positions, types), joinNames(def.fieldNames()), {}});
+    }
+    return indexes;
+}
+
+// Finds what the engine would refuse in each row, were it posted after the good rows before it:
+// an empty required field (the name), a key of a unique index that the table or an earlier row
+// of the file already has. Adds nothing: each row is built in the new-row buffer and dropped.
+void checkRowsAgainstTable(Table& table, QList<ImportRow>& rows)
+{
+    const TableSchema& schema = table.schema();
+    std::vector<UniqueIndex> indexes = uniqueIndexes(schema);
+    for (ImportRow& row : rows) {
+        if (!row.matchesHeader)
+            continue;
+        // The row as a post would store it: the new row's defaults, then the cells in field form.
+        RowValues values;
+        try {
+            beginRow(table, row);
+            for (const FieldDef& def : schema.fields)
+                values.append(table.fieldByName(def.name).value());
+        } catch (const Exception& e) {
+            table.cancel();
+            row.problems << e.message();
+            continue;
+        }
+        table.cancel();
+
+        bool complete = true;
+        for (qsizetype f = 0; f < schema.fields.size(); ++f) {
+            const FieldDef& def = schema.fields.at(f);
+            if (def.required && def.type != FieldType::AutoInc && values.at(f).isNull() && !row.badColumns.contains(def.name)) {
+                row.problems << QStringLiteral("%1 must have a value").arg(def.name);
+                complete = false;
+            }
+        }
+        for (UniqueIndex& index : indexes) {
+            const QStringList keyNames = index.order.def().fieldNames();
+            // Not compared while the key is not known: a required value is missing (the name)
+            // or a cell of the key is no value.
+            if (!complete || std::any_of(keyNames.begin(), keyNames.end(),
+                                         [&row](const QString& name) { return row.badColumns.contains(name); }))
+                continue;
+            const QVariantList key = index.order.keyOf(values);
+            if (table.findKeyOnIndex(index.order.def().name, key)) {
+                row.problems << QStringLiteral("%1 already has a row with the same %2").arg(table.tableName(), index.names);
+                continue;
+            }
+            const int pos = index.order.lowerBound(key);
+            if (pos < index.order.size() && index.order.compareKey(index.order.at(pos)->values, key) == 0) {
+                row.problems << QStringLiteral("same %1 as row %2").arg(index.names).arg(index.order.at(pos)->recordId);
+                continue;
+            }
+            index.rows.push_back(TableRow{row.number, 0, values, true});
+            index.order.insert(&index.rows.back());
+        }
+    }
+}
+
+// The refusal of a whole file: how many rows, then the first of them with their reasons.
+CliError refusal(const QList<ImportRow>& rows, const QString& csvName, const QString& tableName)
+{
+    QStringList listed;
+    int refused = 0;
+    for (const ImportRow& row : rows) {
+        if (row.problems.isEmpty())
+            continue;
+        if (++refused <= kListedRefusals)
+            listed << QStringLiteral("row %1 (line %2): %3").arg(row.number).arg(row.line).arg(row.problems.join(QLatin1String("; ")));
+    }
+    if (refused > kListedRefusals)
+        listed << QStringLiteral("... and %1 more").arg(refused - kListedRefusals);
+    return CliError{QStringLiteral("import: %1 of %2 row%3 of %4 refused; nothing imported into %5")
+                        .arg(refused)
+                        .arg(rows.size())
+                        .arg(rows.size() == 1 ? "" : "s")
+                        .arg(csvName, tableName),
+                    kExitFailed, listed};
+}
+
 } // namespace
 
 void commandImport(const QStringList& args, QIODevice& out)
 {
     const ParsedArgs parsed = parseArgs(args, {}, 2, "import");
     const QString datPath = parsed.positional[0];
-    // Every value is read and checked before the table is touched.
-    const QList<ImportRow> rows = readRows(parsed.positional[1]);
+    const QString csvName = QFileInfo(parsed.positional[1]).fileName();
+    QList<ImportRow> rows = readRows(parsed.positional[1]);
 
     Table table;
     nameTable(table, datPath);
     table.open();
+    // Checked while this program alone may change the table, so no row can come between.
+    checkRowsAgainstTable(table, rows);
+    if (std::any_of(rows.begin(), rows.end(), [](const ImportRow& row) { return !row.problems.isEmpty(); })) {
+        table.close();
+        throw refusal(rows, csvName, table.tableName());
+    }
+
+    // Each row is its own post: a crash or a failing disk part-way leaves the rows before it.
     int imported = 0;
     for (const ImportRow& row : rows) {
         try {
-            table.append();
-            for (const auto& [name, value] : row.values)
-                table.fieldByName(name).setValue(value);
+            beginRow(table, row);
             table.post();
         } catch (const Exception& e) {
             table.cancel();
             table.close();
             throw CliError{QStringLiteral("import: %1 row %2 (line %3) refused: %4 (%5 row%6 before it imported)")
-                               .arg(QFileInfo(parsed.positional[1]).fileName())
+                               .arg(csvName)
                                .arg(row.number)
                                .arg(row.line)
                                .arg(e.message())
