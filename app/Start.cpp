@@ -7,7 +7,7 @@
 #include "storage/Service.h"
 
 #include "platform/core/Exception.h"
-#include "platform/table/TableStore.h"
+#include "platform/table/store/TableStore.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "FuzzTable.h"
 
-#include "platform/table/StoreFormat.h"
+#include "platform/table/store/StoreFormat.h"
 
 #include <QtEndian>
 

@@ -6,7 +6,7 @@
 #include "FuzzTable.h"
 
 #include "platform/core/Exception.h"
-#include "platform/table/TableCheck.h"
+#include "platform/table/store/TableCheck.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "FieldValue.h"
 
-#include "TableStore.h"
+#include "platform/table/store/TableStore.h"
 
 #include "platform/core/Exception.h"
 

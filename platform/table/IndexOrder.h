@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Schema.h"
-#include "TableStore.h"
+#include "platform/table/store/TableStore.h"
 
 #include <QVariant>
 #include <vector>

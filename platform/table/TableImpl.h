@@ -5,7 +5,7 @@
 #include "Filter.h"
 #include "IndexOrder.h"
 #include "Table.h"
-#include "TableStore.h"
+#include "platform/table/store/TableStore.h"
 
 #include <QList>
 #include <memory>

@@ -9,7 +9,7 @@
 #include "killchild/KillRows.h"
 #include "tst_table_fixture.h"
 
-#include "platform/table/TableCheck.h"
+#include "platform/table/store/TableCheck.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

@@ -61,7 +61,7 @@ private slots:
     }
     void init() { useFileSystem(); }
 
-    void tableFilePathsCutAtTheLastDot_data()
+    void tablePathsCutAtTheLastDot_data()
     {
         QTest::addColumn<QString>("given");
         QTest::addColumn<QString>("base");
@@ -72,11 +72,11 @@ private slots:
         QTest::newRow("other extension") << "/x/Trip.txt" << "/x/Trip";
         QTest::newRow("no folder") << "Trip.dat" << "Trip";
     }
-    void tableFilePathsCutAtTheLastDot()
+    void tablePathsCutAtTheLastDot()
     {
         QFETCH(QString, given);
         QFETCH(QString, base);
-        QCOMPARE(tableFilePaths(given), (QStringList{base + ".dat", base + ".idx", base + ".blb"}));
+        QCOMPARE(TablePaths::of(given).all(), (QStringList{base + ".dat", base + ".idx", base + ".blb"}));
     }
 
     void shouldCreateAnEmptyTableAndReadItsDefinitionBack()
@@ -84,7 +84,7 @@ private slots:
         TableSchema given = projectSchema();
         given.properties.description = QStringLiteral("Résumé 東京");
         TableStore::create(fs(), dat(), given);
-        for (const QString& p : tableFilePaths(dat()))
+        for (const QString& p : TablePaths::of(dat()).all())
             QVERIFY2(fs().exists(p), qPrintable(p));
 
         auto store = TableStore::open(fs(), dat());
@@ -295,7 +295,7 @@ private slots:
         for (int i = 0; i < 20; ++i)
             store->update(slot, projectRow("a", 1, 0, documentOf(2000, char('b' + i))));
         // Two documents of four blocks at most ever live at once during an update.
-        auto blb = fs().open(tableFilePaths(dat())[2], FileSystem::OpenMode::ReadOnly);
+        auto blb = fs().open(TablePaths::of(dat()).blb, FileSystem::OpenMode::ReadOnly);
         QVERIFY2(blb->size() <= 512 + 8 * 512, qPrintable(QString::number(blb->size())));
         QCOMPARE(TableStore::open(fs(), dat(), TableStore::Access::ReadOnly)->readBlob(store->rows().at(0).values[Document].value<BlobRef>()),
                  documentOf(2000, char('b' + 19)));
@@ -312,7 +312,7 @@ private slots:
     void shouldRefuseToCreateOverAnExistingTable()
     {
         QFETCH(int, existing);
-        const QStringList paths = tableFilePaths(dat());
+        const QStringList paths = TablePaths::of(dat()).all();
         QList<QByteArray> before;
         if (existing < 0) {
             TableStore::create(fs(), dat(), projectSchema());
@@ -426,7 +426,7 @@ private slots:
         store->update(a, projectRow("c"));
         QVERIFY(!store->loadIndexOrder().has_value());
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, store->saveIndexOrder({{a, b}}));
-        fs().remove(tableFilePaths(dat())[1]);
+        fs().remove(TablePaths::of(dat()).idx);
         QVERIFY(!store->loadIndexOrder().has_value());
         store->saveIndexOrder(order); // writes a new one
         QCOMPARE(store->loadIndexOrder().value(), order);
@@ -436,15 +436,15 @@ private slots:
     {
         TableStore::create(fs(), dat(), projectSchema());
         TableStore::create(fs(), dat(QStringLiteral("Other.dat")), projectSchema());
-        const QStringList mine = tableFilePaths(dat());
-        const QStringList other = tableFilePaths(dat(QStringLiteral("Other.dat")));
-        auto src = fs().open(other[1], FileSystem::OpenMode::ReadOnly);
+        const TablePaths mine = TablePaths::of(dat());
+        const TablePaths other = TablePaths::of(dat(QStringLiteral("Other.dat")));
+        auto src = fs().open(other.idx, FileSystem::OpenMode::ReadOnly);
         const QByteArray foreignIdx = src->read(0, src->size());
-        fs().open(mine[1], FileSystem::OpenMode::ReadWrite)->write(0, foreignIdx);
+        fs().open(mine.idx, FileSystem::OpenMode::ReadWrite)->write(0, foreignIdx);
         QVERIFY(!TableStore::open(fs(), dat())->loadIndexOrder().has_value());
         // A .blb of another table is refused.
-        auto blb = fs().open(other[2], FileSystem::OpenMode::ReadOnly);
-        fs().open(mine[2], FileSystem::OpenMode::ReadWrite)->write(0, blb->read(0, blb->size()));
+        auto blb = fs().open(other.blb, FileSystem::OpenMode::ReadOnly);
+        fs().open(mine.blb, FileSystem::OpenMode::ReadWrite)->write(0, blb->read(0, blb->size()));
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, TableStore::open(fs(), dat()));
     }
 };

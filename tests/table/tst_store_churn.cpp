@@ -5,7 +5,7 @@
 #include "tst_table_fixture.h"
 
 #include "platform/table/IndexOrder.h"
-#include "platform/table/StoreFormat.h"
+#include "platform/table/store/StoreFormat.h"
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -6,7 +6,7 @@
 #include "support/StoreTestSupport.h"
 
 #include "platform/core/Exception.h"
-#include "platform/table/StoreFormat.h"
+#include "platform/table/store/StoreFormat.h"
 
 #include <QSet>
 #include <QTest>
@@ -38,7 +38,7 @@ QString withoutDocument(const QString& line)
 struct Fixture
 {
     MemoryFileSystem memory;
-    QStringList paths = tableFilePaths(kDat);
+    TablePaths paths = TablePaths::of(kDat);
     QStringList finalRows;
     std::vector<std::vector<quint32>> savedOrder;
     QHash<QString, QSet<QString>> history; // per slot: every row it held after a commit
@@ -73,7 +73,7 @@ struct Fixture
         store->saveIndexOrder(savedOrder);
     }
 
-    QByteArray file(int i) const { return memory.fileData(paths[i]); }
+    QByteArray file(TableFile which) const { return memory.fileData(paths[which]); }
 };
 
 } // namespace
@@ -137,14 +137,14 @@ private:
 private slots:
     void shouldSurviveEveryTruncation_data()
     {
-        QTest::addColumn<int>("file");
-        QTest::newRow(".dat") << 0;
-        QTest::newRow(".idx") << 1;
-        QTest::newRow(".blb") << 2;
+        QTest::addColumn<TableFile>("file");
+        QTest::newRow(".dat") << TableFile::Dat;
+        QTest::newRow(".idx") << TableFile::Idx;
+        QTest::newRow(".blb") << TableFile::Blb;
     }
     void shouldSurviveEveryTruncation()
     {
-        QFETCH(int, file);
+        QFETCH(TableFile, file);
         Fixture f;
         const QByteArray whole = f.file(file);
         for (qsizetype length = 0; length < whole.size(); ++length) {
@@ -154,31 +154,31 @@ private slots:
             const bool ok = checkOutcome(f, fs, what);
             if (QTest::currentTestFailed())
                 return;
-            if (file == 1) { // only a cache: the rows are all there, the cache is stale
+            if (file == TableFile::Idx) { // only a cache: the rows are all there, the cache is stale
                 QVERIFY2(ok, qPrintable(what));
                 auto store = TableStore::open(fs, kDat);
                 QCOMPARE(describe(*store), f.finalRows);
                 QVERIFY(!store->loadIndexOrder());
             }
-            if (length < StoreFormat::kDatSchemaOffset && file == 0)
+            if (length < StoreFormat::kDatSchemaOffset && file == TableFile::Dat)
                 QVERIFY2(!ok, qPrintable(what));
         }
     }
 
     void shouldSurviveAFlippedBitAnywhere_data()
     {
-        QTest::addColumn<int>("file");
-        QTest::newRow(".dat") << 0;
-        QTest::newRow(".idx") << 1;
-        QTest::newRow(".blb") << 2;
+        QTest::addColumn<TableFile>("file");
+        QTest::newRow(".dat") << TableFile::Dat;
+        QTest::newRow(".idx") << TableFile::Idx;
+        QTest::newRow(".blb") << TableFile::Blb;
     }
     void shouldSurviveAFlippedBitAnywhere()
     {
-        QFETCH(int, file);
+        QFETCH(TableFile, file);
         Fixture f;
         const QByteArray whole = f.file(file);
         const qsizetype datHeaderEnd = StoreFormat::kDatSchemaOffset
-                                       + StoreFormat::get<quint32>(f.file(0).constData() + StoreFormat::kDatSchemaLengthOffset)
+                                       + StoreFormat::get<quint32>(f.file(TableFile::Dat).constData() + StoreFormat::kDatSchemaLengthOffset)
                                        + StoreFormat::kCrcSize;
         for (qsizetype at = 0; at < whole.size(); ++at) {
             MemoryFileSystem fs = f.memory;
@@ -189,11 +189,11 @@ private slots:
             const bool ok = checkOutcome(f, fs, what);
             if (QTest::currentTestFailed())
                 return;
-            if (file == 0 && at < datHeaderEnd)
+            if (file == TableFile::Dat && at < datHeaderEnd)
                 QVERIFY2(!ok, qPrintable(what + ": header damage must be refused"));
-            if (file == 2 && at < StoreFormat::kBlbHeaderUsed)
+            if (file == TableFile::Blb && at < StoreFormat::kBlbHeaderUsed)
                 QVERIFY2(!ok, qPrintable(what + ": header damage must be refused"));
-            if (file == 1) {
+            if (file == TableFile::Idx) {
                 QVERIFY2(ok, qPrintable(what));
                 QVERIFY(!TableStore::open(fs, kDat)->loadIndexOrder());
             }
@@ -204,13 +204,13 @@ private slots:
     {
         Fixture f;
         // Slot 0's newest copy is copy 1 (the update); damage its name.
-        QByteArray dat = f.file(0);
+        QByteArray dat = f.file(TableFile::Dat);
         auto store0 = TableStore::open(f.memory, kDat);
         const int copySize = StoreFormat::copySize(store0->schema());
         store0.reset();
         const qsizetype slotBase = StoreFormat::get<quint32>(dat.constData() + StoreFormat::kHeaderSizeOffset);
         dat[slotBase + copySize + StoreFormat::kCopyPayloadOffset + 5] ^= 0x20;
-        f.memory.setFileData(f.paths[0], dat);
+        f.memory.setFileData(f.paths[TableFile::Dat], dat);
         auto store = TableStore::open(f.memory, kDat);
         const RowValues& row = store->rows().at(0).values;
         QCOMPARE(row[StartTime].toDouble(), 0.25); // the values before the update
@@ -220,21 +220,21 @@ private slots:
 
     void shouldRefuseForeignFiles_data()
     {
-        QTest::addColumn<int>("file");
+        QTest::addColumn<TableFile>("file");
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty .dat") << 0 << QByteArray() << "Table file 'Trip.dat' is not a Ferngrove table";
-        QTest::newRow("text as .dat") << 0 << QByteArray("Event;Start date\nFlight;2026-01-01\n")
-                                      << "Table file 'Trip.dat' is not a Ferngrove table";
-        QTest::newRow("blb as .dat") << 0 << QByteArray("FernBLB\x1a") + QByteArray(600, '\0')
-                                     << "Table file 'Trip.dat' is not a Ferngrove table";
-        QTest::newRow("empty .blb") << 2 << QByteArray() << "Table file 'Trip.blb' is not a Ferngrove table";
-        QTest::newRow("png as .blb") << 2 << QByteArray("\x89PNG\r\n\x1a\n") + QByteArray(100, 'x')
-                                     << "Table file 'Trip.blb' is not a Ferngrove table";
+        QTest::newRow("empty .dat") << TableFile::Dat << QByteArray() << "Table file 'Trip.dat' is not readable: not a Ferngrove table (wrong magic number)";
+        QTest::newRow("text as .dat") << TableFile::Dat << QByteArray("Event;Start date\nFlight;2026-01-01\n")
+                                      << "Table file 'Trip.dat' is not readable: not a Ferngrove table (wrong magic number)";
+        QTest::newRow("blb as .dat") << TableFile::Dat << QByteArray("FernBLB\x1a") + QByteArray(600, '\0')
+                                     << "Table file 'Trip.dat' is not readable: not a Ferngrove table (wrong magic number)";
+        QTest::newRow("empty .blb") << TableFile::Blb << QByteArray() << "Table file 'Trip.blb' is damaged: not a document file (wrong magic number)";
+        QTest::newRow("png as .blb") << TableFile::Blb << QByteArray("\x89PNG\r\n\x1a\n") + QByteArray(100, 'x')
+                                     << "Table file 'Trip.blb' is damaged: not a document file (wrong magic number)";
     }
     void shouldRefuseForeignFiles()
     {
-        QFETCH(int, file);
+        QFETCH(TableFile, file);
         QFETCH(QByteArray, content);
         QFETCH(QString, message);
         Fixture f;
@@ -250,17 +250,17 @@ private slots:
     void shouldRefuseANewerFormat()
     {
         Fixture f;
-        QByteArray dat = f.file(0);
+        QByteArray dat = f.file(TableFile::Dat);
         const qsizetype crcAt = StoreFormat::kDatSchemaOffset
                                 + StoreFormat::get<quint32>(dat.constData() + StoreFormat::kDatSchemaLengthOffset);
         StoreFormat::put<quint32>(dat.data() + StoreFormat::kVersionOffset, 2);
         StoreFormat::put<quint32>(dat.data() + crcAt, StoreFormat::crc32c(dat.constData(), crcAt));
-        f.memory.setFileData(f.paths[0], dat);
+        f.memory.setFileData(f.paths[TableFile::Dat], dat);
         try {
             TableStore::open(f.memory, kDat);
             QFAIL("no error");
         } catch (const EDatabaseError& e) {
-            QCOMPARE(e.message(), QStringLiteral("Table file 'Trip.dat' has format version 2; this program reads version 1"));
+            QCOMPARE(e.message(), QStringLiteral("Table file 'Trip.dat' is not readable: format version 2; this program reads version 1"));
         }
     }
 
@@ -268,16 +268,16 @@ private slots:
     {
         Fixture f;
         MemoryFileSystem noIdx = f.memory;
-        noIdx.remove(f.paths[1]);
+        noIdx.remove(f.paths[TableFile::Idx]);
         auto store = TableStore::open(noIdx, kDat);
         QCOMPARE(describe(*store), f.finalRows);
         QVERIFY(!store->loadIndexOrder());
-        f.memory.remove(f.paths[2]);
+        f.memory.remove(f.paths[TableFile::Blb]);
         try {
             TableStore::open(f.memory, kDat);
             QFAIL("no error");
         } catch (const EDatabaseError& e) {
-            QCOMPARE(e.message(), QStringLiteral("The table file '/db/Trip.blb' is missing"));
+            QCOMPARE(e.message(), QStringLiteral("Table file 'Trip.blb' is damaged: the document file is missing"));
         }
     }
 

@@ -9,7 +9,7 @@
 #include "tst_table_rows.h"
 
 #include "platform/table/MemoryFileSystem.h"
-#include "platform/table/TableStore.h"
+#include "platform/table/store/TableStore.h"
 
 #include <QHash>
 #include <QSet>
@@ -42,7 +42,7 @@ void openOn(Table& t, FileSystem& fs)
 struct Fixture
 {
     MemoryFileSystem memory;
-    QStringList paths = tableFilePaths(kFolder + QStringLiteral("/Trip.dat"));
+    TablePaths paths = TablePaths::of(kFolder + QStringLiteral("/Trip.dat"));
     QHash<qint64, QSet<QString>> history; // per RecordID: every state it had after a commit
     QStringList finalRows;
     QHash<QString, QList<qint64>> orders;
@@ -160,14 +160,14 @@ private:
 private slots:
     void shouldSurviveEveryTruncation_data()
     {
-        QTest::addColumn<int>("file");
-        QTest::newRow(".dat") << 0;
-        QTest::newRow(".idx") << 1;
-        QTest::newRow(".blb") << 2;
+        QTest::addColumn<TableFile>("file");
+        QTest::newRow(".dat") << TableFile::Dat;
+        QTest::newRow(".idx") << TableFile::Idx;
+        QTest::newRow(".blb") << TableFile::Blb;
     }
     void shouldSurviveEveryTruncation()
     {
-        QFETCH(int, file);
+        QFETCH(TableFile, file);
         Fixture f;
         m_seen = {};
         const QByteArray whole = f.memory.fileData(f.paths[file]);
@@ -176,46 +176,46 @@ private slots:
             MemoryFileSystem fs = f.memory;
             fs.setFileData(f.paths[file], whole.left(length));
             // A cut order cache is rebuilt; a cut .blb or .dat header is refused.
-            checkOutcome(f, fs, QStringLiteral("cut to %1").arg(length), file == 1, file != 1 && length < 512);
+            checkOutcome(f, fs, QStringLiteral("cut to %1").arg(length), file == TableFile::Idx, file != TableFile::Idx && length < 512);
             if (QTest::currentTestFailed())
                 return;
         }
-        QVERIFY(file == 1 ? m_seen.whole == whole.size() : m_seen.refused > 0);
+        QVERIFY(file == TableFile::Idx ? m_seen.whole == whole.size() : m_seen.refused > 0);
     }
 
     void shouldSurviveAFlippedBit_data()
     {
-        QTest::addColumn<int>("file");
+        QTest::addColumn<TableFile>("file");
         QTest::addColumn<int>("headerEnd");
-        QTest::newRow(".dat") << 0 << 512;
-        QTest::newRow(".idx") << 1 << 0;
-        QTest::newRow(".blb") << 2 << 52;
+        QTest::newRow(".dat") << TableFile::Dat << 512;
+        QTest::newRow(".idx") << TableFile::Idx << 0;
+        QTest::newRow(".blb") << TableFile::Blb << 52;
     }
     void shouldSurviveAFlippedBit()
     {
-        QFETCH(int, file);
+        QFETCH(TableFile, file);
         QFETCH(int, headerEnd);
         Fixture f;
         m_seen = {};
         const QByteArray whole = f.memory.fileData(f.paths[file]);
         // Every header byte (the .idx is all header: every byte), then a sample of the body.
-        for (qsizetype at = 0; at < whole.size(); at += (file == 1 || at < headerEnd) ? 1 : 7) {
+        for (qsizetype at = 0; at < whole.size(); at += (file == TableFile::Idx || at < headerEnd) ? 1 : 7) {
             MemoryFileSystem fs = f.memory;
             QByteArray damaged = whole;
             damaged[at] = char(damaged[at] ^ (1 << (at % 8)));
             fs.setFileData(f.paths[file], damaged);
-            const bool checkedHeader = (file == 2 && at < headerEnd);
-            checkOutcome(f, fs, QStringLiteral("bit flipped at %1").arg(at), file == 1, checkedHeader);
+            const bool checkedHeader = (file == TableFile::Blb && at < headerEnd);
+            checkOutcome(f, fs, QStringLiteral("bit flipped at %1").arg(at), file == TableFile::Idx, checkedHeader);
             if (QTest::currentTestFailed())
                 return;
         }
         qInfo("refused %d, whole %d, older row copies %d, unreadable documents %d", m_seen.refused, m_seen.whole,
               m_seen.olderCopies, m_seen.documentErrors);
-        if (file == 0)
+        if (file == TableFile::Dat)
             QVERIFY(m_seen.refused > 0 && m_seen.olderCopies > 0);
-        if (file == 1)
+        if (file == TableFile::Idx)
             QVERIFY(m_seen.refused == 0 && m_seen.olderCopies == 0);
-        if (file == 2)
+        if (file == TableFile::Blb)
             QVERIFY(m_seen.refused > 0 && m_seen.documentErrors > 0);
     }
 };

@@ -6,8 +6,8 @@
 
 #include "platform/table/FaultFileSystem.h"
 #include "platform/table/MemoryFileSystem.h"
-#include "platform/table/TableCheck.h"
-#include "platform/table/TableStore.h"
+#include "platform/table/store/TableCheck.h"
+#include "platform/table/store/TableStore.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ struct Project
         t.setTableName(QStringLiteral("Trip.dat"));
     }
     QString datPath() const { return folder + QLatin1String("/Trip.dat"); }
-    QStringList paths() const { return tableFilePaths(datPath()); }
+    QStringList paths() const { return TablePaths::of(datPath()).all(); }
     QList<QByteArray> contents()
     {
         QList<QByteArray> out;
@@ -243,7 +243,7 @@ void TestTableLocks::shouldOpenNoTableForChangesWithoutLocks()
     } catch (const EDatabaseError& e) {
         QVERIFY2(e.message().contains(QLatin1String("has no file locks")), qPrintable(e.message()));
     }
-    for (const QString& p : tableFilePaths(other))
+    for (const QString& p : TablePaths::of(other).all())
         QVERIFY2(!project.memory.exists(p), qPrintable(p));
 }
 

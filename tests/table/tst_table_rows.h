@@ -4,7 +4,7 @@
 // RecordID order, documents by length and checksum.
 
 #include "platform/core/Exception.h"
-#include "platform/table/StoreFormat.h"
+#include "platform/table/store/StoreFormat.h"
 #include "platform/table/Table.h"
 
 #include <QStringList>

@@ -3,10 +3,11 @@
 
 #include "CliTestSupport.h"
 
-#include "platform/table/StoreFiles.h"
-#include "platform/table/StoreFormat.h"
+#include "platform/table/store/StoreFiles.h"
+#include "platform/table/store/StoreScan.h"
+#include "platform/table/store/StoreFormat.h"
 #include "platform/table/Table.h"
-#include "platform/table/TableCheck.h"
+#include "platform/table/store/TableCheck.h"
 
 #include <QTemporaryDir>
 #include <functional>
@@ -94,6 +95,8 @@ private slots:
     void shouldTellEachKindOfDamage();
     void shouldReportEveryFinding();
     void shouldNotChangeADamagedTable();
+    void shouldJudgeTheEndOfTheFileAsOpenDoes_data();
+    void shouldJudgeTheEndOfTheFileAsOpenDoes();
 };
 
 void TestTableCheck::shouldFindASoundTable()
@@ -218,9 +221,9 @@ void TestTableCheck::shouldTellEachKindOfDamage_data()
 
     // Not a table.
     QTest::newRow("text file") << Damage([](const QString& dat) { writeFile(dat, "Event,Start date\n"); }) << 2
-                               << QByteArray("UNREADABLE: Trip.dat: not a table data file");
+                               << QByteArray("UNREADABLE: Trip.dat: not a Ferngrove table");
     QTest::newRow("empty file") << Damage([](const QString& dat) { writeFile(dat, QByteArray()); }) << 2
-                                << QByteArray("not a table data file");
+                                << QByteArray("not a Ferngrove table");
     QTest::newRow("missing") << Damage([](const QString& dat) { QFile::remove(dat); }) << 2
                              << QByteArray("UNREADABLE: Trip.dat: the file does not exist");
     QTest::newRow("another format version") << Damage([](const QString& dat) {
@@ -255,6 +258,52 @@ void TestTableCheck::shouldTellEachKindOfDamage()
     } else {
         QVERIFY2(oneLine(r.err), r.err);
         QVERIFY2(r.err.contains(code == 1 ? "is damaged" : "Trip.dat: "), r.err);
+    }
+}
+
+// Only the last slot may lack a valid copy (an append a crash cut short): the check calls it a
+// note and the engine opens the table without it; anything more is damage to both.
+void TestTableCheck::shouldJudgeTheEndOfTheFileAsOpenDoes_data()
+{
+    QTest::addColumn<int>("zeroSlots");   // never-written slots added at the end
+    QTest::addColumn<int>("tornBytes");   // then bytes of a half-written slot
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QByteArray>("found");
+    QTest::newRow("a never-written last slot") << 1 << 0 << true << QByteArray("note: Trip.dat: row slot 4 was being added");
+    QTest::newRow("a torn last slot") << 0 << 100 << true << QByteArray("note: Trip.dat: row slot 4 was being added");
+    QTest::newRow("two never-written slots")
+        << 2 << 0 << false << QByteArray("DAMAGE: Trip.dat: row slot 4 has no readable copy (copy 0 never written, copy 1 never written)");
+    QTest::newRow("a never-written slot before a torn one")
+        << 1 << 100 << false << QByteArray("DAMAGE: Trip.dat: row slot 4 has no readable copy");
+}
+
+void TestTableCheck::shouldJudgeTheEndOfTheFileAsOpenDoes()
+{
+    QFETCH(int, zeroSlots);
+    QFETCH(int, tornBytes);
+    QFETCH(bool, opens);
+    QFETCH(QByteArray, found);
+    QTemporaryDir dir;
+    const QString dat = makeSmallTable(dir.path());
+    const Layout layout = layoutOf(dat);
+    QFile file(dat);
+    QVERIFY(file.open(QIODevice::Append));
+    file.write(QByteArray(qsizetype(zeroSlots) * 2 * layout.copySize, '\0'));
+    file.write(QByteArray(tornBytes, '\x5a'));
+    file.close();
+
+    const Result r = run({QStringLiteral("check"), dat});
+    QVERIFY2(r.out.contains(found), r.out);
+    QCOMPARE(r.code, opens ? 0 : 1);
+    Table t;
+    t.setReadOnly(true);
+    t.setDatabaseName(dir.path());
+    t.setTableName(QStringLiteral("Trip.dat"));
+    if (opens) {
+        t.open();
+        QCOMPARE(t.recordCount(), 4);
+    } else {
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, t.open());
     }
 }
 

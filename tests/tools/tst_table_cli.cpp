@@ -4,7 +4,8 @@
 #include "CliTestSupport.h"
 
 #include "platform/core/DateTime.h"
-#include "platform/table/StoreFiles.h"
+#include "platform/table/store/StoreFiles.h"
+#include "platform/table/store/StoreScan.h"
 #include "platform/table/Table.h"
 #include "storage/Service.h"
 

@@ -3,7 +3,7 @@
 
 #include "CliTestSupport.h"
 
-#include "platform/table/TableCheck.h"
+#include "platform/table/store/TableCheck.h"
 #include "platform/table/Table.h"
 
 #include <QProcess>

@@ -3,7 +3,7 @@
 #include "TableCliCommon.h"
 
 #include "platform/core/Exception.h"
-#include "platform/table/TableCheck.h"
+#include "platform/table/store/TableCheck.h"
 #include "storage/Service.h"
 
 #include <QFileInfo>

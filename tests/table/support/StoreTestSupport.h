@@ -3,7 +3,7 @@
 // Shared by the table tests: the project table's definition and rows built from it.
 
 #include "platform/table/MemoryFileSystem.h"
-#include "platform/table/TableStore.h"
+#include "platform/table/store/TableStore.h"
 
 #include <QString>
 #include <QVariant>

@@ -10,19 +10,10 @@ using namespace StoreFormat;
 
 namespace {
 
-[[noreturn]] void damaged(const QString& path, const QString& why)
-{
-    throw EDatabaseError(QStringLiteral("Table file '%1' is damaged: %2").arg(fileNameOf(path), why));
-}
-
-[[noreturn]] void notATable(const QString& path)
-{
-    throw EDatabaseError(QStringLiteral("Table file '%1' is not a Ferngrove table").arg(fileNameOf(path)));
-}
-
 bool isPowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
 
-// Empty when the properties can be stored and used.
+} // namespace
+
 QString propertiesProblem(const TableProperties& p)
 {
     if (p.encrypted)
@@ -38,6 +29,10 @@ QString propertiesProblem(const TableProperties& p)
     return {};
 }
 
+qint64 alignUp(qint64 v, qint64 a) { return (v + a - 1) / a * a; }
+
+namespace {
+
 void putCommon(QByteArray& h, const char* magic, quint32 headerSize, const DatHeader& dat)
 {
     char* p = h.data();
@@ -52,20 +47,6 @@ void putCommon(QByteArray& h, const char* magic, quint32 headerSize, const DatHe
     put<quint32>(p + kIndexPageSizeOffset, quint32(props.indexPageSize));
     put<quint32>(p + kBlobBlockSizeOffset, quint32(props.blobBlockSize));
 }
-
-// True when a .blb or .idx header names the same table with the same properties.
-bool sameTable(const char* p, const DatHeader& dat)
-{
-    const TableProperties& props = dat.schema.properties;
-    return QByteArray::fromRawData(p + kTableIdOffset, kTableIdSize) == dat.tableId
-        && get<qint32>(p + kLocaleOffset) == props.localeId
-        && get<quint16>(p + kUserMajorOffset) == props.userMajorVersion
-        && get<quint16>(p + kUserMinorOffset) == props.userMinorVersion
-        && get<quint32>(p + kIndexPageSizeOffset) == quint32(props.indexPageSize)
-        && get<quint32>(p + kBlobBlockSizeOffset) == quint32(props.blobBlockSize);
-}
-
-qint64 alignUp(qint64 v, qint64 a) { return (v + a - 1) / a * a; }
 
 QByteArray encodeDatHeader(const DatHeader& dat)
 {
@@ -121,84 +102,6 @@ QByteArray encodeIdx(const DatHeader& dat, const IdxState& state, const std::vec
 
 QString fileNameOf(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
 
-DatHeader readDatHeader(File& file, const QString& path)
-{
-    const QByteArray fixed = file.read(0, kDatSchemaOffset);
-    if (fixed.size() < kMagicSize || std::memcmp(fixed.constData(), kDatMagic, kMagicSize) != 0)
-        notATable(path);
-    if (fixed.size() < kDatSchemaOffset)
-        damaged(path, QStringLiteral("it ends inside its header"));
-    const char* p = fixed.constData();
-    const quint32 version = get<quint32>(p + kVersionOffset);
-    const quint32 schemaLength = get<quint32>(p + kDatSchemaLengthOffset);
-    if (schemaLength > quint32(kMaxSchemaLength))
-        damaged(path, QStringLiteral("its header is not readable"));
-    const QByteArray whole = file.read(0, kDatSchemaOffset + qint64(schemaLength) + kCrcSize);
-    if (whole.size() < kDatSchemaOffset + qsizetype(schemaLength) + kCrcSize)
-        damaged(path, QStringLiteral("it ends inside its header"));
-    const qsizetype crcAt = kDatSchemaOffset + qsizetype(schemaLength);
-    if (get<quint32>(whole.constData() + crcAt) != crc32c(whole.constData(), crcAt))
-        damaged(path, QStringLiteral("its header fails its checksum"));
-    if (version != kFormatVersion)
-        throw EDatabaseError(QStringLiteral("Table file '%1' has format version %2; this program reads version %3")
-                                 .arg(fileNameOf(path))
-                                 .arg(version)
-                                 .arg(kFormatVersion));
-    DatHeader dat;
-    if (!decodeSchema(whole.mid(kDatSchemaOffset, qsizetype(schemaLength)), &dat.schema))
-        damaged(path, QStringLiteral("its table definition is not readable"));
-    TableProperties& props = dat.schema.properties;
-    props.localeId = get<qint32>(p + kLocaleOffset);
-    props.userMajorVersion = get<quint16>(p + kUserMajorOffset);
-    props.userMinorVersion = get<quint16>(p + kUserMinorOffset);
-    props.indexPageSize = int(get<quint32>(p + kIndexPageSizeOffset));
-    props.blobBlockSize = int(get<quint32>(p + kBlobBlockSizeOffset));
-    props.lastAutoIncValue = get<qint64>(p + kDatLastAutoIncOffset);
-    props.encrypted = false;
-    dat.tableId = QByteArray(p + kTableIdOffset, kTableIdSize);
-    dat.slotBase = get<quint32>(p + kHeaderSizeOffset);
-    dat.copySize = int(get<quint32>(p + kDatCopySizeOffset));
-    if (!propertiesProblem(props).isEmpty() || get<quint32>(p + kDatFlagsOffset) != 0
-        || dat.slotBase != alignUp(crcAt + kCrcSize, kDatHeaderAlign) || dat.copySize != copySize(dat.schema))
-        damaged(path, QStringLiteral("its header is not readable"));
-    return dat;
-}
-
-qint64 checkBlbHeader(File& file, const QString& path, const DatHeader& dat)
-{
-    const QByteArray h = file.read(0, kBlbHeaderUsed);
-    if (h.size() < kMagicSize || std::memcmp(h.constData(), kBlbMagic, kMagicSize) != 0)
-        notATable(path);
-    if (h.size() < kBlbHeaderUsed)
-        damaged(path, QStringLiteral("it ends inside its header"));
-    if (get<quint32>(h.constData() + kBlbHeaderCrcOffset) != crc32c(h.constData(), kBlbHeaderCrcOffset))
-        damaged(path, QStringLiteral("its header fails its checksum"));
-    if (get<quint32>(h.constData() + kVersionOffset) != kFormatVersion
-        || get<quint32>(h.constData() + kHeaderSizeOffset) != quint32(kBlbDataOffset))
-        damaged(path, QStringLiteral("its header is not readable"));
-    if (!sameTable(h.constData(), dat))
-        throw EDatabaseError(QStringLiteral("Table file '%1' belongs to another table than '%2'")
-                                 .arg(fileNameOf(path), fileNameOf(path.left(path.size() - 4) + QLatin1String(".dat"))));
-    return file.size();
-}
-
-CopyHeader readCopyHeader(const char* p, int size, quint32 slot)
-{
-    CopyHeader h;
-    // A copy never written (the second copy of an appended slot) is zeros: no checksum needed.
-    if (get<quint64>(p + kCopySeqOffset) == 0)
-        return h;
-    const int crcAt = size - kCopyTrailerSize;
-    if (get<quint32>(p + crcAt) != crc32c(p, crcAt) || get<quint32>(p + kCopySlotOffset) != slot)
-        return h;
-    h.seq = get<quint64>(p + kCopySeqOffset);
-    h.state = get<quint32>(p + kCopyStateOffset);
-    h.highestId = get<qint64>(p + kCopyHighestIdOffset);
-    h.slotCount = get<quint32>(p + kCopySlotCountOffset);
-    h.valid = h.seq != 0 && (h.state == kStateRow || h.state == kStateDeleted) && h.highestId >= 0 && slot < h.slotCount;
-    return h;
-}
-
 QByteArray encodeCopy(const TableSchema& schema, int size, quint64 seq, quint32 slot, quint32 state,
                       qint64 highestId, quint32 slotCount, const RowValues* values)
 {
@@ -228,47 +131,6 @@ quint64 findFreeRun(const std::vector<bool>& used, quint32 n, quint64 from)
     return used.size() - run; // the free tail, continued past the end
 }
 
-std::optional<IdxContent> readIdxFile(FileSystem& fs, const QString& path, const DatHeader& dat)
-{
-    QByteArray b;
-    try {
-        if (!fs.exists(path))
-            return std::nullopt;
-        auto file = fs.open(path, FileSystem::OpenMode::ReadOnly);
-        b = file->read(0, file->size());
-    } catch (const EDatabaseError&) {
-        return std::nullopt; // only a cache: an unreadable one is rebuilt
-    }
-    if (b.size() < kIdxFixedSize + kCrcSize || std::memcmp(b.constData(), kIdxMagic, kMagicSize) != 0)
-        return std::nullopt;
-    const char* p = b.constData();
-    if (get<quint32>(p + b.size() - kCrcSize) != crc32c(p, b.size() - kCrcSize)
-        || get<quint32>(p + kVersionOffset) != kFormatVersion || get<quint32>(p + kHeaderSizeOffset) != quint32(b.size())
-        || !sameTable(p, dat))
-        return std::nullopt;
-    IdxContent idx;
-    idx.seq = get<quint64>(p + kIdxSeqOffset);
-    idx.digest = get<quint64>(p + kIdxDigestOffset);
-    idx.rowCount = get<quint32>(p + kIdxRowCountOffset);
-    const quint32 count = get<quint32>(p + kIdxIndexCountOffset);
-    Reader r(p + kIdxFixedSize, b.size() - kIdxFixedSize - kCrcSize);
-    for (quint32 i = 0; i < count && r.ok(); ++i) {
-        idx.indexes.append(readIndexDef(r));
-        const quint32 n = r.u32();
-        if (qint64(n) * 4 > b.size())
-            return std::nullopt;
-        if (!r.skip(qsizetype(n) * 4))
-            return std::nullopt;
-        std::vector<quint32> list(n);
-        if (n > 0) // an empty list has no buffer to copy into
-            qFromLittleEndian<quint32>(p + kIdxFixedSize + r.pos() - qsizetype(n) * 4, n, list.data());
-        idx.order.push_back(std::move(list));
-    }
-    if (!r.ok() || !r.atEnd())
-        return std::nullopt;
-    return idx;
-}
-
 void writeIdxFile(FileSystem& fs, const QString& path, const DatHeader& dat, const IdxState& state,
                   const std::vector<std::vector<quint32>>& order)
 {
@@ -290,9 +152,9 @@ QString noLocksMessage(const QString& datPath)
         .arg(fileNameOf(datPath));
 }
 
-void createTableFiles(FileSystem& fs, const QStringList& paths, const QString& datPath, const TableSchema& given)
+void createTableFiles(FileSystem& fs, const TablePaths& paths, const TableSchema& given)
 {
-    const QString name = fileNameOf(datPath);
+    const QString name = fileNameOf(paths.dat);
     DatHeader dat;
     dat.schema = given;
     auto& fields = dat.schema.fields;
@@ -319,39 +181,39 @@ void createTableFiles(FileSystem& fs, const QStringList& paths, const QString& d
     dat.tableId = QByteArray(kTableIdSize, '\0');
     QRandomGenerator::system()->generate(dat.tableId.begin(), dat.tableId.end());
 
-    const qsizetype slash = paths[0].lastIndexOf(QLatin1Char('/'));
-    const QString folder = slash < 0 ? QStringLiteral(".") : paths[0].left(std::max<qsizetype>(slash, 1));
+    const qsizetype slash = paths.dat.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash < 0 ? QStringLiteral(".") : paths.dat.left(std::max<qsizetype>(slash, 1));
     if (!fs.exists(folder))
         throw EDatabaseError(QStringLiteral("Cannot create the table '%1': the folder '%2' does not exist").arg(name, folder));
-    if (TableStore::inUse(fs, paths[0]))
-        throw EDatabaseError(tableInUseMessage(paths[0]));
-    for (const QString& p : paths)
+    if (TableStore::inUse(fs, paths.dat))
+        throw EDatabaseError(tableInUseMessage(paths.dat));
+    for (const QString& p : paths.all())
         if (fs.exists(p))
             throw EDatabaseError(QStringLiteral("The table '%1' already exists").arg(name));
 
-    const QByteArray contents[3] = {
-        encodeDatHeader(dat),
-        encodeIdx(dat, IdxState{}, std::vector<std::vector<quint32>>(size_t(dat.schema.indexes.size()))),
-        encodeBlbHeader(dat),
+    const std::pair<QString, QByteArray> contents[3] = {
+        {paths.dat, encodeDatHeader(dat)},
+        {paths.idx, encodeIdx(dat, IdxState{}, std::vector<std::vector<quint32>>(size_t(dat.schema.indexes.size())))},
+        {paths.blb, encodeBlbHeader(dat)},
     };
     QStringList created;
     try {
         // The new .dat is held as a writer holds it, and no reader copies the files, until all
         // three are whole: nobody sees a table half-way through its creation.
         std::unique_ptr<File> heldDat;
-        for (int i = 0; i < 3; ++i) {
-            auto file = fs.open(paths[i], FileSystem::OpenMode::CreateNew);
-            created.append(paths[i]);
-            if (i == 0) {
+        for (const auto& [path, bytes] : contents) {
+            auto file = fs.open(path, FileSystem::OpenMode::CreateNew);
+            created.append(path);
+            if (path == paths.dat) {
                 const File::LockResult writer = file->lock(File::Lock::Writer, true, false);
                 if (writer == File::LockResult::Unsupported)
-                    throw EDatabaseError(noLocksMessage(paths[0]));
+                    throw EDatabaseError(noLocksMessage(paths.dat));
                 if (writer == File::LockResult::Busy || file->lock(File::Lock::Commit, true, false) != File::LockResult::Taken)
-                    throw EDatabaseError(tableInUseMessage(paths[0]));
+                    throw EDatabaseError(tableInUseMessage(paths.dat));
             }
-            file->write(0, contents[i]);
+            file->write(0, bytes);
             file->sync();
-            if (i == 0)
+            if (path == paths.dat)
                 heldDat = std::move(file);
         }
         fs.syncFolder(folder);

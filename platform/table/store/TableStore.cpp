@@ -2,6 +2,7 @@
 
 #include "StoreFiles.h"
 #include "StoreFormat.h"
+#include "StoreScan.h"
 #include "TableSnapshot.h"
 
 #include "platform/core/Currency.h"
@@ -12,7 +13,7 @@
 
 using namespace StoreFormat;
 
-QStringList tableFilePaths(const QString& datPath)
+TablePaths TablePaths::of(const QString& datPath)
 {
     const qsizetype slash = datPath.lastIndexOf(QLatin1Char('/'));
     const QString folder = datPath.left(slash + 1); // with its '/', or empty
@@ -41,6 +42,11 @@ struct NewDocument
     quint32 blocks = 0;
 };
 
+EDatabaseError damaged(const QString& path, const QString& text)
+{
+    return tableFileError(ScanReporter::Kind::Damage, path, text);
+}
+
 qsizetype codePoints(const QString& s)
 {
     qsizetype n = s.size();
@@ -54,7 +60,7 @@ class TableStoreImpl final : public TableStore
 {
 public:
     TableStoreImpl(FileSystem& fs, const QString& datPath, Access access)
-        : m_paths(tableFilePaths(datPath)), m_readOnly(access == Access::ReadOnly)
+        : m_paths(TablePaths::of(datPath)), m_readOnly(access == Access::ReadOnly)
     {
         if (m_readOnly)
             m_snapshot = std::make_unique<TableSnapshot>(fs, datPath);
@@ -63,6 +69,7 @@ public:
 
     void load();
     void lockForWriting();
+    std::optional<IdxContent> readIdx();
 
     const TableSchema& schema() const override { return m_header.schema; }
     const std::vector<Row>& rows() const override;
@@ -76,7 +83,7 @@ public:
 private:
     qint64 slotOffset(quint32 slot) const { return m_header.slotBase + qint64(slot) * 2 * m_header.copySize; }
     quint64 blockCount() const { return m_blockUsed.size(); }
-    void loadSlots();
+    void loadSlots(ScanReporter& reporter);
     void checkDocuments();
     bool isLive(quint32 slot) const { return slot < m_slots.size() && m_slots[slot].state == kStateRow; }
     Row& liveRow(quint32 slot, const char* operation);
@@ -96,7 +103,7 @@ private:
 
     std::unique_ptr<TableSnapshot> m_snapshot; // read-only: the copy every read comes from
     FileSystem* m_fs = nullptr;
-    QStringList m_paths; // .dat, .idx, .blb
+    TablePaths m_paths;
     bool m_readOnly;
     DatHeader m_header;
     std::unique_ptr<File> m_dat, m_blb;
@@ -128,118 +135,81 @@ private:
 
 void TableStoreImpl::load()
 {
-    if (!m_fs->exists(m_paths[0]))
-        throw EDatabaseError(QStringLiteral("The table file '%1' does not exist").arg(m_paths[0]));
+    if (!m_fs->exists(m_paths.dat))
+        throw EDatabaseError(QStringLiteral("The table file '%1' does not exist").arg(fileNameOf(m_paths.dat)));
     const auto mode = m_readOnly ? FileSystem::OpenMode::ReadOnly : FileSystem::OpenMode::ReadWrite;
-    m_dat = m_fs->open(m_paths[0], mode);
+    m_dat = m_fs->open(m_paths.dat, mode);
     if (!m_readOnly)
         lockForWriting();
-    m_header = readDatHeader(*m_dat, m_paths[0]);
-    if (!m_fs->exists(m_paths[2]))
-        throw EDatabaseError(QStringLiteral("The table file '%1' is missing").arg(m_paths[2]));
-    m_blb = m_fs->open(m_paths[2], mode);
-    const qint64 blbSize = checkBlbHeader(*m_blb, m_paths[2], m_header);
+    ThrowingReporter reporter(m_paths);
+    m_header = *scanDatHeader(*m_dat, reporter);
+    if (m_fs->exists(m_paths.blb))
+        m_blb = m_fs->open(m_paths.blb, mode);
+    const qint64 blbSize = *scanBlbHeader(m_blb.get(), m_header, reporter);
     m_blockUsed.assign(size_t(std::max<qint64>(0, blbSize - kBlbDataOffset) / m_header.schema.properties.blobBlockSize),
                        false);
     m_highestId = std::max<qint64>(0, m_header.schema.properties.lastAutoIncValue);
-    loadSlots();
+    loadSlots(reporter);
     checkDocuments();
     while (m_firstFree < blockCount() && m_blockUsed[m_firstFree])
         ++m_firstFree;
     // .idx is written only after the rows it describes were synced, so an .idx of this table
     // that knows of later commits means .dat lost committed rows (cut short or replaced).
-    if (const auto idx = readIdxFile(*m_fs, m_paths[1], m_header); idx && idx->seq > m_committedSeq)
-        throw EDatabaseError(QStringLiteral("Table file '%1' is damaged: it lacks changes that '%2' records")
-                                 .arg(fileNameOf(m_paths[0]), fileNameOf(m_paths[1])));
+    if (const auto idx = readIdx(); idx && idx->seq > m_committedSeq)
+        reporter.report(ScanReporter::Kind::Damage, TableFile::Dat,
+                        QStringLiteral("it lacks changes that '%1' records").arg(fileNameOf(m_paths.idx)));
+}
+
+std::optional<IdxContent> TableStoreImpl::readIdx()
+{
+    // Only a cache: whatever is wrong with it, the order is rebuilt.
+    struct : ScanReporter
+    {
+        void report(Kind, TableFile, const QString&) override {}
+    } ignore;
+    try {
+        if (!m_fs->exists(m_paths.idx))
+            return std::nullopt;
+        return scanIdx(m_fs->open(m_paths.idx, FileSystem::OpenMode::ReadOnly).get(), m_header, ignore);
+    } catch (const EDatabaseError&) {
+        return std::nullopt;
+    }
 }
 
 void TableStoreImpl::lockForWriting()
 {
     switch (m_dat->lock(File::Lock::Writer, true, false)) {
     case File::LockResult::Taken: break;
-    case File::LockResult::Busy: throw EDatabaseError(tableInUseMessage(m_paths[0]));
-    case File::LockResult::Unsupported: throw EDatabaseError(noLocksMessage(m_paths[0]));
+    case File::LockResult::Busy: throw EDatabaseError(tableInUseMessage(m_paths.dat));
+    case File::LockResult::Unsupported: throw EDatabaseError(noLocksMessage(m_paths.dat));
     }
     // The file may have been removed (a project deleted) or replaced between our open and
     // the lock; changes written to it then would reach no file anybody opens again.
     if (m_dat->replaced())
-        throw EDatabaseError(QStringLiteral("The table file '%1' does not exist").arg(m_paths[0]));
+        throw EDatabaseError(QStringLiteral("The table file '%1' does not exist").arg(fileNameOf(m_paths.dat)));
 }
 
-void TableStoreImpl::loadSlots()
+void TableStoreImpl::loadSlots(ScanReporter& reporter)
 {
-    const qint64 copySize = m_header.copySize;
-    const qint64 slotSize = 2 * copySize;
-    const qint64 datSize = m_dat->size();
-    if (datSize < m_header.slotBase)
-        throw EDatabaseError(
-            QStringLiteral("Table file '%1' is damaged: it ends inside its header").arg(fileNameOf(m_paths[0])));
-    const qint64 slotsInFile = (datSize - m_header.slotBase + slotSize - 1) / slotSize;
-    if (slotsInFile > qint64(std::numeric_limits<quint32>::max()))
-        throw EDatabaseError(QStringLiteral("Table file '%1' is damaged: it is too long").arg(fileNameOf(m_paths[0])));
-    m_slots.assign(size_t(slotsInFile), SlotInfo());
-    m_bySlot.assign(size_t(slotsInFile), Row());
-    const qint64 chunkSlots = std::max<qint64>(1, (4 << 20) / slotSize); // read about 4 MiB at a time
-    quint64 maxSeq = 0;
-    quint32 expectedSlots = 0; // as the newest valid copy records it
-    for (qint64 first = 0; first < slotsInFile; first += chunkSlots) {
-        const qint64 count = std::min(chunkSlots, slotsInFile - first);
-        const QByteArray chunk = m_dat->read(slotOffset(quint32(first)), count * slotSize);
-        for (qint64 k = 0; k < count; ++k) {
-            const quint32 slot = quint32(first + k);
-            CopyHeader copies[2];
-            for (int c = 0; c < 2; ++c) {
-                const qint64 at = k * slotSize + c * copySize;
-                if (at + copySize <= chunk.size())
-                    copies[c] = readCopyHeader(chunk.constData() + at, int(copySize), slot);
-                if (copies[c].valid) {
-                    if (copies[c].seq > maxSeq)
-                        expectedSlots = copies[c].slotCount;
-                    maxSeq = std::max(maxSeq, copies[c].seq);
-                    m_highestId = std::max(m_highestId, copies[c].highestId);
-                }
-            }
-            // The newer valid copy wins; if its values are not a row of this schema, the other.
-            int order[2] = {0, 1};
-            if (copies[1].valid && (!copies[0].valid || copies[1].seq > copies[0].seq))
-                std::swap(order[0], order[1]);
-            for (int c : order) {
-                if (!copies[c].valid)
-                    continue;
-                Row row{slot, {}};
-                if (copies[c].state == kStateRow
-                    && !decodeRow(m_header.schema, chunk.constData() + k * slotSize + c * copySize + kCopyPayloadOffset,
-                                  &row.values))
-                    continue;
-                m_slots[slot] = SlotInfo{copies[c].seq, qint8(c), copies[c].state};
-                if (copies[c].state == kStateRow) {
-                    m_highestId = std::max(m_highestId, row.values.last().toLongLong());
-                    m_digest += digestTerm(slot, copies[c].seq);
-                    m_bySlot[slot] = std::move(row);
-                    ++m_liveRows;
-                }
-                m_committedSeq = std::max(m_committedSeq, copies[c].seq);
-                break;
-            }
+    SlotScan scan = scanSlots(*m_dat, m_header, reporter);
+    m_slots.assign(scan.all.size(), SlotInfo());
+    m_bySlot.assign(scan.all.size(), Row());
+    m_highestId = std::max(m_highestId, scan.highestId);
+    for (quint32 slot = 0; slot < scan.all.size(); ++slot) {
+        ScannedSlot& s = scan.all[slot];
+        const ScannedCopy& win = s.copies[s.winner]; // the reporter threw for a slot without one
+        m_slots[slot] = SlotInfo{win.seq, qint8(s.winner), win.rowState};
+        if (win.rowState == kStateRow) {
+            m_highestId = std::max(m_highestId, s.values.last().toLongLong());
+            m_digest += digestTerm(slot, win.seq);
+            m_bySlot[slot] = Row{slot, std::move(s.values)};
+            ++m_liveRows;
+        } else {
+            m_freeSlots.insert(slot);
         }
     }
-    // Only the last slot can lack a valid copy: a new slot is appended whole and its first
-    // write may be torn by a crash. Anywhere else it means damage.
-    while (!m_slots.empty() && m_slots.back().winner < 0)
-        m_slots.pop_back();
-    m_bySlot.resize(m_slots.size());
-    if (m_slots.size() < expectedSlots)
-        throw EDatabaseError(QStringLiteral("Table file '%1' is damaged: it ends before its last rows")
-                                 .arg(fileNameOf(m_paths[0])));
-    for (quint32 slot = 0; slot < m_slots.size(); ++slot) {
-        if (m_slots[slot].winner < 0)
-            throw EDatabaseError(QStringLiteral("Table file '%1' is damaged: row slot %2 has no readable copy")
-                                     .arg(fileNameOf(m_paths[0]))
-                                     .arg(slot));
-        if (m_slots[slot].state != kStateRow)
-            m_freeSlots.insert(slot);
-    }
-    m_nextSeq = maxSeq + 1;
+    m_committedSeq = scan.newestSeq;
+    m_nextSeq = scan.newestSeq + 1;
 }
 
 const std::vector<TableStore::Row>& TableStoreImpl::rows() const
@@ -267,12 +237,10 @@ void TableStoreImpl::checkDocuments()
             const BlobRef ref = row.values[i].value<BlobRef>();
             const quint64 blocks = blocksFor(ref.length, m_header.schema.properties.blobBlockSize);
             if (quint64(ref.firstBlock) + blocks > blockCount())
-                throw EDatabaseError(QStringLiteral("Table file '%1' is damaged: it ends before a stored document")
-                                         .arg(fileNameOf(m_paths[2])));
+                throw damaged(m_paths.blb, QStringLiteral("it ends before a stored document"));
             for (quint64 b = ref.firstBlock; b < ref.firstBlock + blocks; ++b) {
                 if (m_blockUsed[b])
-                    throw EDatabaseError(QStringLiteral("Table file '%1' is damaged: two rows claim one document block")
-                                             .arg(fileNameOf(m_paths[0])));
+                    throw damaged(m_paths.dat, QStringLiteral("two rows claim one document block"));
                 m_blockUsed[b] = true;
             }
         }
@@ -286,11 +254,9 @@ QByteArray TableStoreImpl::readBlob(const BlobRef& ref)
     const int blockSize = m_header.schema.properties.blobBlockSize;
     const QByteArray data = m_blb->read(kBlbDataOffset + qint64(ref.firstBlock) * blockSize, ref.length);
     if (data.size() != qsizetype(ref.length))
-        throw EDatabaseError(
-            QStringLiteral("Table file '%1' is damaged: it ends before a stored document").arg(fileNameOf(m_paths[2])));
+        throw damaged(m_paths.blb, QStringLiteral("it ends before a stored document"));
     if (crc32c(data) != ref.checksum)
-        throw EDatabaseError(QStringLiteral("Table file '%1' is damaged: a stored document fails its checksum")
-                                 .arg(fileNameOf(m_paths[2])));
+        throw damaged(m_paths.blb, QStringLiteral("a stored document fails its checksum"));
     return data;
 }
 
@@ -300,7 +266,7 @@ TableStore::Row& TableStoreImpl::liveRow(quint32 slot, const char* operation)
         throw EDatabaseError(QStringLiteral("Cannot %1 row slot %2 of '%3': it holds no row")
                                  .arg(QLatin1String(operation))
                                  .arg(slot)
-                                 .arg(fileNameOf(m_paths[0])));
+                                 .arg(fileNameOf(m_paths.dat)));
     return m_bySlot[slot];
 }
 
@@ -309,7 +275,7 @@ RowValues TableStoreImpl::checkValues(const RowValues& values, const Row* old, s
     const auto& fields = m_header.schema.fields;
     if (values.size() != fields.size() && values.size() != fields.size() - 1)
         throw EDatabaseError(QStringLiteral("A row of '%1' needs %2 values, not %3")
-                                 .arg(fileNameOf(m_paths[0]))
+                                 .arg(fileNameOf(m_paths.dat))
                                  .arg(fields.size() - 1)
                                  .arg(values.size()));
     RowValues out(fields.size());
@@ -402,7 +368,7 @@ void TableStoreImpl::writeDocuments(std::vector<NewDocument>& docs, RowValues& v
                 // release blocks that other rows use.
                 if (first + blocks > std::numeric_limits<quint32>::max())
                     throw EDatabaseError(
-                        QStringLiteral("Table file '%1' cannot hold more documents").arg(fileNameOf(m_paths[2])));
+                        QStringLiteral("Table file '%1' cannot hold more documents").arg(fileNameOf(m_paths.blb)));
                 doc.firstBlock = quint32(first);
                 doc.blocks = blocks;
                 if (m_blockUsed.size() < first + doc.blocks)
@@ -460,12 +426,12 @@ void TableStoreImpl::checkWritable()
 {
     if (m_readOnly)
         throw EDatabaseError(
-            QStringLiteral("The table '%1' is open for reading only").arg(fileNameOf(m_paths[0])));
+            QStringLiteral("The table '%1' is open for reading only").arg(fileNameOf(m_paths.dat)));
     tryUndo();
     if (m_undo.pending)
         throw EDatabaseError(QStringLiteral("Table file '%1' could not be restored after a failed write; "
                                             "close the table and open it again")
-                                 .arg(fileNameOf(m_paths[0])));
+                                 .arg(fileNameOf(m_paths.dat)));
 }
 
 // Writes the slot's older copy (or appends a whole new slot) and syncs: the commit point.
@@ -520,12 +486,12 @@ const TableStore::Row& TableStoreImpl::insert(const RowValues& values)
     std::vector<NewDocument> docs;
     RowValues checked = checkValues(values, nullptr, &docs);
     if (m_highestId == std::numeric_limits<qint64>::max())
-        throw EDatabaseError(QStringLiteral("Table '%1' has no row identifiers left").arg(fileNameOf(m_paths[0])));
+        throw EDatabaseError(QStringLiteral("Table '%1' has no row identifiers left").arg(fileNameOf(m_paths.dat)));
     const qint64 id = m_highestId + 1;
     checked.last() = QVariant::fromValue(id);
     const quint32 slot = m_freeSlots.empty() ? quint32(m_slots.size()) : *m_freeSlots.begin();
     if (slot == std::numeric_limits<quint32>::max())
-        throw EDatabaseError(QStringLiteral("Table '%1' cannot hold more rows").arg(fileNameOf(m_paths[0])));
+        throw EDatabaseError(QStringLiteral("Table '%1' cannot hold more rows").arg(fileNameOf(m_paths.dat)));
     writeDocuments(docs, checked);
     const qint64 previousId = m_highestId;
     m_highestId = id; // the copy records it
@@ -592,7 +558,7 @@ void TableStoreImpl::remove(quint32 slot)
 
 std::optional<std::vector<std::vector<quint32>>> TableStoreImpl::loadIndexOrder()
 {
-    auto idx = readIdxFile(*m_fs, m_paths[1], m_header);
+    auto idx = readIdx();
     if (!idx || idx->seq != m_committedSeq || idx->digest != m_digest || idx->rowCount != size_t(m_liveRows)
         || idx->indexes != m_header.schema.indexes)
         return std::nullopt;
@@ -616,17 +582,17 @@ void TableStoreImpl::saveIndexOrder(const std::vector<std::vector<quint32>>& ord
 {
     if (m_readOnly)
         throw EDatabaseError(
-            QStringLiteral("The table '%1' is open for reading only").arg(fileNameOf(m_paths[0])));
+            QStringLiteral("The table '%1' is open for reading only").arg(fileNameOf(m_paths.dat)));
     if (order.size() != size_t(m_header.schema.indexes.size()))
         throw EDatabaseError(QStringLiteral("Index order for '%1' has %2 lists; the table has %3 indexes")
-                                 .arg(fileNameOf(m_paths[1]))
+                                 .arg(fileNameOf(m_paths.idx))
                                  .arg(order.size())
                                  .arg(m_header.schema.indexes.size()));
     for (const auto& list : order)
         if (list.size() != size_t(m_liveRows))
-            throw EDatabaseError(QStringLiteral("Index order for '%1' does not list every row").arg(fileNameOf(m_paths[1])));
+            throw EDatabaseError(QStringLiteral("Index order for '%1' does not list every row").arg(fileNameOf(m_paths.idx)));
     const FileLockGuard commit(*m_dat, File::Lock::Commit, true);
-    writeIdxFile(*m_fs, m_paths[1], m_header, IdxState{m_committedSeq, m_digest, quint32(size_t(m_liveRows))}, order);
+    writeIdxFile(*m_fs, m_paths.idx, m_header, IdxState{m_committedSeq, m_digest, quint32(size_t(m_liveRows))}, order);
 }
 
 } // namespace
@@ -640,7 +606,7 @@ std::unique_ptr<TableStore> TableStore::open(FileSystem& fs, const QString& datP
 
 bool TableStore::inUse(FileSystem& fs, const QString& datPath)
 {
-    const QString path = tableFilePaths(datPath)[0];
+    const QString path = TablePaths::of(datPath).dat;
     if (!fs.exists(path))
         return false;
     // A shared try conflicts only with a writer's exclusive lock, and works on a file this
@@ -672,5 +638,5 @@ bool TableStore::removeUnlessInUse(FileSystem& fs, const QStringList& paths)
 
 void TableStore::create(FileSystem& fs, const QString& datPath, const TableSchema& schema)
 {
-    createTableFiles(fs, tableFilePaths(datPath), datPath, schema);
+    createTableFiles(fs, TablePaths::of(datPath), schema);
 }

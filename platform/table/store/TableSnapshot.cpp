@@ -49,7 +49,7 @@ QByteArray readWhole(File& file)
 
 TableSnapshot::TableSnapshot(FileSystem& fs, const QString& datPath)
 {
-    const QStringList paths = tableFilePaths(datPath);
+    const QStringList paths = TablePaths::of(datPath).all();
     if (!fs.exists(paths[0]))
         return;
     auto dat = fs.open(paths[0], OpenMode::ReadOnly);

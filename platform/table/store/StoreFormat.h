@@ -3,7 +3,7 @@
 // Byte layout of a table's three files (.dat, .idx, .blb), as FORMAT.md describes it.
 // Every number is little-endian; every offset below is from the start of its file or record.
 
-#include "Schema.h"
+#include "platform/table/Schema.h"
 #include "TableStore.h"
 
 #include <QByteArray>

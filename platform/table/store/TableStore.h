@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FileSystem.h"
-#include "Schema.h"
+#include "platform/table/FileSystem.h"
+#include "platform/table/Schema.h"
 
 #include <QList>
 #include <QStringList>
@@ -28,10 +28,28 @@ Q_DECLARE_METATYPE(BlobRef)
 // handed to insert/update).
 using RowValues = QList<QVariant>;
 
-// The three files of the table whose data file is datPath: the folder, then the file name up
-// to its last '.' (the whole name when it has none), then ".dat", ".idx", ".blb" in this order.
-// "x/Trip.dat" and "x/Trip" give x/Trip.dat, x/Trip.idx, x/Trip.blb; "a.b.dat" gives a.b.*.
-QStringList tableFilePaths(const QString& datPath);
+enum class TableFile
+{
+    Dat, // definition and rows
+    Idx, // cache of the index order
+    Blb, // documents
+};
+
+Q_DECLARE_METATYPE(TableFile)
+
+// The three files of one table.
+struct TablePaths
+{
+    QString dat, idx, blb;
+
+    // The files of the table whose data file is datPath: the folder, then the file name up to
+    // its last '.' (the whole name when it has none), then ".dat", ".idx", ".blb".
+    // "x/Trip.dat" and "x/Trip" give x/Trip.dat, x/Trip.idx, x/Trip.blb; "a.b.dat" gives a.b.*.
+    static TablePaths of(const QString& datPath);
+    const QString& operator[](TableFile f) const { return f == TableFile::Dat ? dat : f == TableFile::Idx ? idx : blb; }
+    // .dat, .idx, .blb in this order.
+    QStringList all() const { return {dat, idx, blb}; }
+};
 
 // The three files of one table and the crash-safe way rows reach them (see FORMAT.md).
 // Knows nothing of row order: indexes are the table's business; the .idx file only

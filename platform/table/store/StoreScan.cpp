@@ -1,0 +1,293 @@
+#include "StoreScan.h"
+
+#include "StoreFormat.h"
+
+#include "platform/core/Exception.h"
+
+#include <cstring>
+
+using namespace StoreFormat;
+using Kind = ScanReporter::Kind;
+
+EDatabaseError tableFileError(Kind kind, const QString& path, const QString& text)
+{
+    return EDatabaseError(QStringLiteral("Table file '%1' %2: %3")
+                              .arg(fileNameOf(path),
+                                   kind == Kind::Unreadable ? QStringLiteral("is not readable") : QStringLiteral("is damaged"),
+                                   text));
+}
+
+void ThrowingReporter::report(Kind kind, TableFile file, const QString& text)
+{
+    if (kind == Kind::Note || file == TableFile::Idx)
+        return;
+    throw tableFileError(kind, m_paths[file], text);
+}
+
+namespace {
+
+bool allZero(const char* p, qsizetype n)
+{
+    for (qsizetype i = 0; i < n; ++i)
+        if (p[i] != 0)
+            return false;
+    return true;
+}
+
+// True when a .blb or .idx header names the same table with the same properties.
+bool sameTable(const char* p, const DatHeader& dat)
+{
+    const TableProperties& props = dat.schema.properties;
+    return QByteArray::fromRawData(p + kTableIdOffset, kTableIdSize) == dat.tableId
+        && get<qint32>(p + kLocaleOffset) == props.localeId
+        && get<quint16>(p + kUserMajorOffset) == props.userMajorVersion
+        && get<quint16>(p + kUserMinorOffset) == props.userMinorVersion
+        && get<quint32>(p + kIndexPageSizeOffset) == quint32(props.indexPageSize)
+        && get<quint32>(p + kBlobBlockSizeOffset) == quint32(props.blobBlockSize);
+}
+
+ScannedCopy scanCopy(const char* p, qsizetype available, const DatHeader& header, quint32 slot, RowValues* values)
+{
+    ScannedCopy c;
+    const int size = header.copySize;
+    if (available <= 0)
+        return c;
+    if (available < size) {
+        c.state = ScannedCopy::State::Torn;
+        c.problem = QStringLiteral("the file ends inside it");
+        c.seq = available >= 8 ? get<quint64>(p) : 0;
+        return c;
+    }
+    // A copy never written (the second copy of an appended slot) is zeros.
+    if (allZero(p, size)) {
+        c.state = ScannedCopy::State::Empty;
+        return c;
+    }
+    c.seq = get<quint64>(p + kCopySeqOffset);
+    c.checksumHolds = get<quint32>(p + size - kCopyTrailerSize) == crc32c(p, size - kCopyTrailerSize);
+    c.state = ScannedCopy::State::Torn;
+    const quint32 ownSlot = get<quint32>(p + kCopySlotOffset);
+    const quint32 state = get<quint32>(p + kCopyStateOffset);
+    const qint64 highestId = get<qint64>(p + kCopyHighestIdOffset);
+    const quint32 slotCount = get<quint32>(p + kCopySlotCountOffset);
+    if (!c.checksumHolds) {
+        c.problem = QStringLiteral("fails its checksum");
+    } else if (c.seq == 0 || ownSlot != slot || (state != kStateRow && state != kStateDeleted) || highestId < 0
+               || slot >= slotCount) {
+        c.problem = QStringLiteral("passes its checksum but names slot %1, state %2, write %3").arg(ownSlot).arg(state).arg(c.seq);
+    } else if (state == kStateRow && !decodeRow(header.schema, p + kCopyPayloadOffset, values)) {
+        c.problem = QStringLiteral("passes its checksum but its values are not a row of this table");
+    } else {
+        c.state = ScannedCopy::State::Valid;
+        c.rowState = state;
+        c.slotCount = slotCount;
+        c.highestId = highestId;
+    }
+    return c;
+}
+
+} // namespace
+
+std::optional<DatHeader> scanDatHeader(File& file, ScanReporter& reporter)
+{
+    const auto fail = [&reporter](Kind kind, const QString& text) {
+        reporter.report(kind, TableFile::Dat, text);
+        return std::nullopt;
+    };
+    const QByteArray fixed = file.read(0, kDatSchemaOffset);
+    if (fixed.size() < kMagicSize || std::memcmp(fixed.constData(), kDatMagic, kMagicSize) != 0)
+        return fail(Kind::Unreadable, QStringLiteral("not a Ferngrove table (wrong magic number)"));
+    if (fixed.size() < kDatSchemaOffset)
+        return fail(Kind::Damage, QStringLiteral("the file ends inside its header"));
+    const char* p = fixed.constData();
+    const quint32 schemaLength = get<quint32>(p + kDatSchemaLengthOffset);
+    if (schemaLength > quint32(kMaxSchemaLength))
+        return fail(Kind::Damage, QStringLiteral("the header is not readable"));
+    const qsizetype crcAt = kDatSchemaOffset + qsizetype(schemaLength);
+    const QByteArray whole = file.read(0, crcAt + kCrcSize);
+    if (whole.size() < crcAt + kCrcSize)
+        return fail(Kind::Damage, QStringLiteral("the file ends inside its header"));
+    if (get<quint32>(whole.constData() + crcAt) != crc32c(whole.constData(), crcAt))
+        return fail(Kind::Damage, QStringLiteral("the header fails its checksum"));
+    const quint32 version = get<quint32>(p + kVersionOffset);
+    if (version != kFormatVersion)
+        return fail(Kind::Unreadable,
+                    QStringLiteral("format version %1; this program reads version %2").arg(version).arg(kFormatVersion));
+    DatHeader dat;
+    if (!decodeSchema(whole.mid(kDatSchemaOffset, qsizetype(schemaLength)), &dat.schema))
+        return fail(Kind::Damage, QStringLiteral("the table definition is not readable"));
+    TableProperties& props = dat.schema.properties;
+    props.localeId = get<qint32>(p + kLocaleOffset);
+    props.userMajorVersion = get<quint16>(p + kUserMajorOffset);
+    props.userMinorVersion = get<quint16>(p + kUserMinorOffset);
+    props.indexPageSize = int(get<quint32>(p + kIndexPageSizeOffset));
+    props.blobBlockSize = int(get<quint32>(p + kBlobBlockSizeOffset));
+    props.lastAutoIncValue = get<qint64>(p + kDatLastAutoIncOffset);
+    props.encrypted = false;
+    dat.tableId = QByteArray(p + kTableIdOffset, kTableIdSize);
+    dat.slotBase = get<quint32>(p + kHeaderSizeOffset);
+    dat.copySize = int(get<quint32>(p + kDatCopySizeOffset));
+    if (!propertiesProblem(props).isEmpty() || get<quint32>(p + kDatFlagsOffset) != 0
+        || dat.slotBase != alignUp(crcAt + kCrcSize, kDatHeaderAlign) || dat.copySize != copySize(dat.schema))
+        return fail(Kind::Damage, QStringLiteral("the header is not readable"));
+    return dat;
+}
+
+DatHeader readDatHeader(File& dat, const QString& datPath)
+{
+    ThrowingReporter reporter(TablePaths::of(datPath));
+    return *scanDatHeader(dat, reporter);
+}
+
+std::optional<qint64> scanBlbHeader(File* file, const DatHeader& dat, ScanReporter& reporter)
+{
+    const auto damage = [&reporter](const QString& text) {
+        reporter.report(Kind::Damage, TableFile::Blb, text);
+        return std::nullopt;
+    };
+    if (!file)
+        return damage(QStringLiteral("the document file is missing"));
+    const QByteArray h = file->read(0, kBlbHeaderUsed);
+    if (h.size() < kMagicSize || std::memcmp(h.constData(), kBlbMagic, kMagicSize) != 0)
+        return damage(QStringLiteral("not a document file (wrong magic number)"));
+    if (h.size() < kBlbHeaderUsed)
+        return damage(QStringLiteral("the file ends inside its header"));
+    if (get<quint32>(h.constData() + kBlbHeaderCrcOffset) != crc32c(h.constData(), kBlbHeaderCrcOffset))
+        return damage(QStringLiteral("the header fails its checksum"));
+    if (get<quint32>(h.constData() + kVersionOffset) != kFormatVersion
+        || get<quint32>(h.constData() + kHeaderSizeOffset) != quint32(kBlbDataOffset))
+        return damage(QStringLiteral("the header is not readable"));
+    if (!sameTable(h.constData(), dat))
+        return damage(QStringLiteral("the file belongs to another table"));
+    return file->size();
+}
+
+std::optional<IdxContent> scanIdx(File* file, const DatHeader& dat, ScanReporter& reporter)
+{
+    const auto unusable = [&reporter](const QString& why) {
+        reporter.report(Kind::Note, TableFile::Idx, QStringLiteral("the index cache %1; it is rebuilt when the table opens").arg(why));
+        return std::nullopt;
+    };
+    if (!file)
+        return unusable(QStringLiteral("is missing"));
+    QByteArray b;
+    try {
+        b = file->read(0, file->size());
+    } catch (const EDatabaseError& e) {
+        return unusable(QStringLiteral("cannot be read (%1)").arg(e.message()));
+    }
+    const char* p = b.constData();
+    if (b.size() < kMagicSize || std::memcmp(p, kIdxMagic, kMagicSize) != 0)
+        return unusable(QStringLiteral("has no index file's magic number"));
+    if (b.size() < kIdxFixedSize + kCrcSize || get<quint32>(p + b.size() - kCrcSize) != crc32c(p, b.size() - kCrcSize))
+        return unusable(QStringLiteral("fails its checksum (a write cut short)"));
+    if (get<quint32>(p + kVersionOffset) != kFormatVersion || get<quint32>(p + kHeaderSizeOffset) != quint32(b.size()))
+        return unusable(QStringLiteral("has a header this program does not read"));
+    if (!sameTable(p, dat))
+        return unusable(QStringLiteral("belongs to another table"));
+    // The checksum holds from here: what it says was written by the engine.
+    IdxContent idx;
+    idx.seq = get<quint64>(p + kIdxSeqOffset);
+    idx.digest = get<quint64>(p + kIdxDigestOffset);
+    idx.rowCount = get<quint32>(p + kIdxRowCountOffset);
+    const quint32 count = get<quint32>(p + kIdxIndexCountOffset);
+    Reader r(p + kIdxFixedSize, b.size() - kIdxFixedSize - kCrcSize);
+    for (quint32 i = 0; i < count && r.ok(); ++i) {
+        idx.indexes.append(readIndexDef(r));
+        const quint32 n = r.u32();
+        if (!r.ok() || qint64(n) * 4 > b.size() || !r.skip(qsizetype(n) * 4))
+            break;
+        std::vector<quint32> list(n);
+        if (n > 0) // an empty list has no buffer to copy into
+            qFromLittleEndian<quint32>(p + kIdxFixedSize + r.pos() - qsizetype(n) * 4, n, list.data());
+        idx.order.push_back(std::move(list));
+    }
+    if (!r.ok() || !r.atEnd() || idx.order.size() != count) {
+        reporter.report(Kind::Damage, TableFile::Idx,
+                        QStringLiteral("the index cache passes its checksum but its lists cannot be read"));
+        return std::nullopt;
+    }
+    return idx;
+}
+
+SlotScan scanSlots(File& dat, const DatHeader& header, ScanReporter& reporter)
+{
+    SlotScan scan;
+    const qint64 copySize = header.copySize;
+    const qint64 slotSize = 2 * copySize;
+    const qint64 datSize = dat.size();
+    if (datSize < header.slotBase) {
+        reporter.report(Kind::Damage, TableFile::Dat, QStringLiteral("the file ends inside its header"));
+        return scan;
+    }
+    const qint64 slotsInFile = (datSize - header.slotBase + slotSize - 1) / slotSize;
+    if (slotsInFile > qint64(std::numeric_limits<quint32>::max())) {
+        reporter.report(Kind::Damage, TableFile::Dat, QStringLiteral("the file is too long to be a table"));
+        return scan;
+    }
+    scan.all.resize(size_t(slotsInFile));
+    const qint64 chunkSlots = std::max<qint64>(1, (4 << 20) / slotSize); // read about 4 MiB at a time
+    quint32 expectedSlots = 0; // as the newest valid copy records it
+    for (qint64 first = 0; first < slotsInFile; first += chunkSlots) {
+        const qint64 count = std::min(chunkSlots, slotsInFile - first);
+        const QByteArray chunk = dat.read(header.slotBase + first * slotSize, count * slotSize);
+        for (qint64 k = 0; k < count; ++k) {
+            const quint32 slot = quint32(first + k);
+            ScannedSlot& s = scan.all[slot];
+            RowValues values[2];
+            for (int c = 0; c < 2; ++c) {
+                const qint64 at = k * slotSize + c * copySize;
+                s.copies[c] = scanCopy(chunk.constData() + at, chunk.size() - at, header, slot, &values[c]);
+                const ScannedCopy& copy = s.copies[c];
+                if (copy.state != ScannedCopy::State::Valid)
+                    continue;
+                if (copy.seq > scan.newestSeq) {
+                    scan.newestSeq = copy.seq;
+                    expectedSlots = copy.slotCount;
+                }
+                scan.highestId = std::max(scan.highestId, copy.highestId);
+            }
+            const ScannedCopy* cs = s.copies;
+            if (cs[0].state == ScannedCopy::State::Valid && (cs[1].state != ScannedCopy::State::Valid || cs[0].seq >= cs[1].seq))
+                s.winner = 0;
+            else if (cs[1].state == ScannedCopy::State::Valid)
+                s.winner = 1;
+            if (s.winner >= 0)
+                s.values = std::move(values[s.winner]);
+        }
+    }
+    quint32 present = quint32(scan.all.size());
+    if (present > 0 && scan.all[present - 1].winner < 0 && present - 1 >= expectedSlots) {
+        reporter.report(Kind::Note, TableFile::Dat,
+                        QStringLiteral("row slot %1 was being added when a write stopped; the table opens without it")
+                            .arg(present - 1));
+        --present;
+    }
+    scan.all.resize(present);
+    if (present < expectedSlots)
+        reporter.report(Kind::Damage, TableFile::Dat,
+                        QStringLiteral("the file ends before its last rows: the newest write records %1 slots, %2 are "
+                                       "readable")
+                            .arg(expectedSlots)
+                            .arg(present));
+    for (quint32 slot = 0; slot < present; ++slot) {
+        const ScannedSlot& s = scan.all[slot];
+        if (s.winner < 0)
+            reporter.report(Kind::Damage, TableFile::Dat,
+                            QStringLiteral("row slot %1 has no readable copy (copy 0 %2, copy 1 %3)")
+                                .arg(slot)
+                                .arg(copyText(s.copies[0]), copyText(s.copies[1])));
+    }
+    return scan;
+}
+
+QString copyText(const ScannedCopy& c)
+{
+    switch (c.state) {
+    case ScannedCopy::State::Absent: return QStringLiteral("absent");
+    case ScannedCopy::State::Empty: return QStringLiteral("never written");
+    case ScannedCopy::State::Valid: return QStringLiteral("valid");
+    case ScannedCopy::State::Torn: return c.problem;
+    }
+    return {};
+}
