@@ -9,7 +9,7 @@
 #include "platform/core/FormatSettings.h"
 #include "platform/table/FileSystem.h"
 #include "platform/table/Table.h"
-#include "tests/support/ProjectTableDefinition.h"
+#include "storage/ProjectTable.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -149,7 +149,7 @@ int run(int rows)
     t.setFileSystem(&fs);
     t.setDatabaseName(dir.path());
     t.setTableName(QStringLiteral("Bench.dat"));
-    defineProjectTable(t);
+    ProjectTable::define(t);
     t.createTable();
     t.setIndexName(QStringLiteral("Start"));
     std::printf("table engine, %d rows, files in %s\n", rows, qPrintable(dir.path()));

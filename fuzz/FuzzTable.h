@@ -1,11 +1,11 @@
 #pragma once
 
-// What the fuzz targets and the seed maker share: the project table's definition and the way
-// one fuzz input holds the three files of a table.
+// What the fuzz targets and the seed maker share: the way one fuzz input holds the three files
+// of a table.
 
 #include "platform/table/MemoryFileSystem.h"
 #include "platform/table/Table.h"
-#include "tests/support/ProjectTableDefinition.h"
+#include "storage/ProjectTable.h"
 
 #include <QByteArray>
 #include <QString>
@@ -14,9 +14,6 @@ namespace FuzzTable {
 
 inline const QString kFolder = QStringLiteral("/db");
 inline const QString kTableName = QStringLiteral("Trip.dat");
-
-// The fields and indexes of a project table, as the program creates it.
-using ::defineProjectTable;
 
 // One input is: u32 length of .dat, u32 length of .idx (little-endian), the .dat bytes, the
 // .idx bytes, and the rest is .blb. Lengths past the end are cut to what is there.

@@ -25,7 +25,7 @@ struct Fixture
         table.setFileSystem(&fs);
         table.setDatabaseName(FuzzTable::kFolder);
         table.setTableName(FuzzTable::kTableName);
-        FuzzTable::defineProjectTable(table);
+        ProjectTable::define(table);
         table.createTable();
         table.open();
         const struct

@@ -37,7 +37,7 @@ bool writeSeed(const QString& folder, const char* name, const std::function<void
     t.setFileSystem(&fs);
     t.setDatabaseName(FuzzTable::kFolder);
     t.setTableName(FuzzTable::kTableName);
-    FuzzTable::defineProjectTable(t);
+    ProjectTable::define(t);
     TableProperties p;
     p.userMajorVersion = 2;
     t.createTable(p);

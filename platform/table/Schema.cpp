@@ -12,3 +12,19 @@ int TableSchema::fieldIndex(const QString& name) const
             return int(i);
     return -1;
 }
+
+TableSchema TableSchema::completed() const
+{
+    TableSchema out = *this;
+    for (qsizetype i = 0; i < out.fields.size(); ++i)
+        if (out.fields[i].number == 0)
+            out.fields[i].number = int(i) + 1;
+    if (out.fields.isEmpty() || out.fields.last().name != RecordIdName) {
+        FieldDef id;
+        id.number = int(out.fields.size()) + 1;
+        id.name = RecordIdName;
+        id.type = FieldType::AutoInc;
+        out.fields.append(id);
+    }
+    return out;
+}

@@ -63,8 +63,11 @@ struct TableProperties
     bool operator==(const TableProperties&) const = default;
 };
 
-// Everything a table's files say about its shape. Every table also gets the engine's own
-// row identifier field "RecordID" (FieldType::AutoInc) after the defined fields.
+// The engine's own row identifier field (FieldType::AutoInc), after the defined fields in
+// every table.
+inline const QString RecordIdName = QStringLiteral("RecordID");
+
+// Everything a table's files say about its shape.
 struct TableSchema
 {
     QList<FieldDef> fields;
@@ -74,4 +77,10 @@ struct TableSchema
 
     // Position in fields, or -1.
     int fieldIndex(const QString& name) const;
+
+    // The schema a table is created with from these definitions: fields numbered 0 are
+    // numbered by position, and the RecordID field is added after the others unless the last
+    // field already is it. Whether the result can be stored is the store's rule (it refuses
+    // what it cannot store with one message per fault).
+    TableSchema completed() const;
 };

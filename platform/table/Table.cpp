@@ -15,7 +15,6 @@
 
 namespace {
 
-const QString RecordIdName = QStringLiteral("RecordID");
 
 EDatabaseError closedError()
 {
@@ -96,37 +95,6 @@ void Table::createTable(const TableProperties& properties)
     schema.fields = m_fieldDefs;
     schema.indexes = m_indexDefs;
     schema.properties = properties;
-    bool hasRecordId = false;
-    for (qsizetype i = 0; i < schema.fields.size(); ++i) {
-        FieldDef& f = schema.fields[i];
-        if (f.number == 0)
-            f.number = int(i) + 1;
-        if (f.name.isEmpty())
-            throw EDatabaseError(QStringLiteral("Field %1 has no name").arg(i + 1));
-        if (f.type == FieldType::String && f.size <= 0)
-            throw EDatabaseError(QStringLiteral("Field '%1' needs a size").arg(f.name));
-        hasRecordId = hasRecordId || f.name == RecordIdName;
-        for (qsizetype j = 0; j < i; ++j) {
-            if (schema.fields[j].name.compare(f.name, Qt::CaseInsensitive) == 0)
-                throw EDatabaseError(QStringLiteral("Duplicate field name '%1'").arg(f.name));
-        }
-    }
-    if (!hasRecordId) {
-        FieldDef id;
-        id.number = int(schema.fields.size()) + 1;
-        id.name = RecordIdName;
-        id.type = FieldType::AutoInc;
-        schema.fields.append(id);
-    }
-    for (const IndexDef& ix : schema.indexes) {
-        const QStringList names = ix.fieldNames();
-        if (names.isEmpty())
-            throw EDatabaseError(QStringLiteral("Index '%1' has no fields").arg(ix.name));
-        for (const QString& n : names) {
-            if (schema.fieldIndex(n) < 0)
-                throw EDatabaseError(QStringLiteral("Index '%1': field '%2' not found").arg(ix.name, n));
-        }
-    }
     TableStore::create(d->fs ? *d->fs : realFileSystem(), dataFilePath(), schema);
 }
 

@@ -16,7 +16,7 @@
 #include "platform/ui/DbControls.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "storage/Service.h"
-#include "tests/support/ProjectTableDefinition.h"
+#include "storage/ProjectTable.h"
 
 #include <QDateTimeEdit>
 #include <QPushButton>
@@ -70,7 +70,7 @@ public:
         Table t;
         t.setDatabaseName(ProjectDir);
         t.setTableName(ProjectFile);
-        defineProjectTable(t, false);
+        ProjectTable::define(t, false);
         t.createTable();
     }
 

@@ -86,7 +86,7 @@ void TestDataSource::shouldTellLinksWhatHappened()
 {
     QFETCH(TableOp, op);
     QFETCH(QStringList, log);
-    ProjectTable t;
+    TempProject t;
     t.add(QStringLiteral("A"), day(2026, 5, 1));
     t.add(QStringLiteral("B"), day(2026, 5, 1));
     t->first();
@@ -101,7 +101,7 @@ void TestDataSource::shouldTellLinksWhatHappened()
 
 void TestDataSource::shouldHandOverTextBeforePosting()
 {
-    ProjectTable t;
+    TempProject t;
     DataSource ds;
     ds.setDataSet(t.table.get());
     RecordingLink link;
@@ -125,7 +125,7 @@ void TestDataSource::shouldDropAnUnchangedNewRowAndPostAChangedOne_data()
 void TestDataSource::shouldDropAnUnchangedNewRowAndPostAChangedOne()
 {
     QFETCH(bool, typed);
-    ProjectTable t;
+    TempProject t;
     t.add(QStringLiteral("A"), day(2026, 5, 1));
     DataSource ds;
     ds.setDataSet(t.table.get());
@@ -158,7 +158,7 @@ void TestDataSource::shouldNotMoveWhenLeavingARowIsRefused_data()
 void TestDataSource::shouldNotMoveWhenLeavingARowIsRefused()
 {
     QFETCH(TableOp, op);
-    ProjectTable t;
+    TempProject t;
     t.add(QStringLiteral("A"), day(2026, 5, 1));
     t.add(QStringLiteral("B"), day(2026, 5, 2));
     t.add(QStringLiteral("C"), day(2026, 5, 3));
@@ -195,7 +195,7 @@ void TestDataSource::shouldEditAutomatically()
     QFETCH(bool, empty);
     QFETCH(bool, editing);
     QFETCH(int, state);
-    ProjectTable t;
+    TempProject t;
     if (!empty)
         t.add(QStringLiteral("A"), day(2026, 5, 1));
     DataSource ds;
@@ -211,7 +211,7 @@ void TestDataSource::shouldEditAutomatically()
 
 void TestDataSource::shouldStaySilentDuringAScan()
 {
-    ProjectTable t;
+    TempProject t;
     for (const char* n : {"A", "B", "C"})
         t.add(QLatin1String(n), day(2026, 5, 1));
     DataSource ds;
@@ -238,7 +238,7 @@ void TestDataSource::shouldStaySilentDuringAScan()
 void TestDataSource::shouldDetachWhenEitherSideIsDestroyed()
 {
     // Run under AddressSanitizer: any dangling pointer shows as a use after free.
-    auto table = std::make_unique<ProjectTable>();
+    auto table = std::make_unique<TempProject>();
     auto ds = std::make_unique<DataSource>();
     auto link = std::make_unique<RecordingLink>();
     ds->setDataSet(table->table.get());
@@ -267,7 +267,7 @@ void TestDataSource::shouldDetachWhenEitherSideIsDestroyed()
 
 void TestDataSource::shouldSurviveALinkDetachingDuringANotification()
 {
-    ProjectTable t;
+    TempProject t;
     t.add(QStringLiteral("A"), day(2026, 5, 1));
     t.add(QStringLiteral("B"), day(2026, 5, 1));
     DataSource ds;

@@ -162,8 +162,8 @@ void TestKill::shouldKeepEveryReportedChangeWhenKilled()
         Table t;
         t.setDatabaseName(dir.path());
         t.setTableName(QStringLiteral("Kill.dat"));
-        defineProjectTable(t);
-        t.createTable(projectProperties());
+        ProjectTable::define(t);
+        t.createTable(ProjectTable::properties());
     }
 
     Rows model;

@@ -229,7 +229,7 @@ private slots:
         QFETCH(QString, event);
         QFETCH(int, newDay);
         QFETCH(QStringList, expected);
-        ProjectTable t;
+        TempProject t;
         t->setIndexName(QStringLiteral("Start"));
         const QStringList names{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")};
         for (int i = 0; i < names.size(); ++i)

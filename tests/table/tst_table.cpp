@@ -39,7 +39,7 @@ private slots:
 
 void TestTable::shouldCreateAnEmptyTableWithItsRowIdentifier()
 {
-    ProjectTable t;
+    TempProject t;
     for (const char* ext : {"dat", "idx", "blb"})
         QVERIFY2(QFile::exists(t.dir.filePath(QStringLiteral("Trip.") + QLatin1String(ext))), ext);
     QCOMPARE(t->state(), TableState::Browse);
@@ -54,15 +54,15 @@ void TestTable::shouldCreateAnEmptyTableWithItsRowIdentifier()
 
 void TestTable::shouldRefuseToCreateOverAnExistingTable()
 {
-    ProjectTable t;
+    TempProject t;
     t.add(QStringLiteral("Ferry"), day(2026, 5, 1));
     t->close();
     Table other;
     other.setDatabaseName(t.dir.path());
     other.setTableName(QStringLiteral("Trip.dat"));
-    defineProjectTable(other);
+    ProjectTable::define(other);
     QVERIFY(other.exists());
-    FG_VERIFY_THROWS_MESSAGE(EDatabaseError, other.createTable(projectProperties()),
+    FG_VERIFY_THROWS_MESSAGE(EDatabaseError, other.createTable(ProjectTable::properties()),
                              QStringLiteral("The table 'Trip.dat' already exists"));
     t->open();
     QCOMPARE(t.names(), QStringList{QStringLiteral("Ferry")});
@@ -70,7 +70,7 @@ void TestTable::shouldRefuseToCreateOverAnExistingTable()
 
 void TestTable::shouldFillTheDefaultsOfANewRow()
 {
-    ProjectTable t;
+    TempProject t;
     t->append();
     QCOMPARE(t->state(), TableState::Insert);
     QCOMPARE(t->recNo(), 0);
@@ -88,7 +88,7 @@ void TestTable::shouldFillTheDefaultsOfANewRow()
 
 void TestTable::shouldRefuseAnEmptyRequiredField()
 {
-    ProjectTable t;
+    TempProject t;
     t->append();
     t->fieldByName(QStringLiteral("Cost")).setAsString(QStringLiteral("12.5"));
     FG_VERIFY_THROWS_MESSAGE(EDatabaseError, t->post(), QStringLiteral("Field 'Event' must have a value"));
@@ -120,7 +120,7 @@ void TestTable::shouldCheckThePrimaryKeyOnPost()
     QFETCH(double, date);
     QFETCH(double, time);
     QFETCH(bool, accepted);
-    ProjectTable t;
+    TempProject t;
     t.add(QStringLiteral("Ferry"), day(2026, 5, 1), at(8));
     t->append();
     t->fieldByName(QStringLiteral("Event")).setAsString(name);
@@ -141,7 +141,7 @@ void TestTable::shouldCheckThePrimaryKeyOnPost()
 
 void TestTable::shouldRefuseAChangeThatDuplicatesAnotherRow()
 {
-    ProjectTable t;
+    TempProject t;
     t.add(QStringLiteral("Ferry"), day(2026, 5, 1), at(8));
     t.add(QStringLiteral("Ferry"), day(2026, 5, 1), at(14));
     t->edit();
@@ -174,7 +174,7 @@ void TestTable::shouldCutStringsToTheFieldSizeInCharacters()
 {
     QFETCH(QString, name);
     QFETCH(QString, stored);
-    ProjectTable t;
+    TempProject t;
     t.add(name, day(2026, 5, 1));
     QCOMPARE(t.current(), stored);
     t->close();
@@ -184,7 +184,7 @@ void TestTable::shouldCutStringsToTheFieldSizeInCharacters()
 
 void TestTable::shouldNameAMissingField()
 {
-    ProjectTable t;
+    TempProject t;
     FG_VERIFY_THROWS_MESSAGE(EDatabaseError, t->fieldByName(QStringLiteral("Evnt")), QStringLiteral("Field 'Evnt' not found"));
     QVERIFY(t->findField(QStringLiteral("Start day")) == nullptr);
     FG_VERIFY_THROWS_MESSAGE(EDatabaseError, t->fieldValue(QStringLiteral("Start day")), QStringLiteral("Field 'Start day' not found"));
@@ -222,7 +222,7 @@ void TestTable::shouldRefuseWorkOnAClosedTable()
 {
     QFETCH(TableOp, op);
     QFETCH(bool, everOpened);
-    ProjectTable t(everOpened);
+    TempProject t(everOpened);
     if (everOpened) {
         t.add(QStringLiteral("Ferry"), day(2026, 5, 1));
         t->close();
@@ -235,7 +235,7 @@ void TestTable::shouldRefuseWorkOnAClosedTable()
 
 void TestTable::shouldRefuseWritingWhileBrowsing()
 {
-    ProjectTable t;
+    TempProject t;
     t.add(QStringLiteral("Ferry"), day(2026, 5, 1));
     FG_VERIFY_THROWS_MESSAGE(EDatabaseError, t->fieldByName(QStringLiteral("Event")).setAsString(QStringLiteral("Bus")),
                              QStringLiteral("Dataset not in edit or insert mode"));
@@ -265,7 +265,7 @@ void TestTable::shouldKeepTheOldValueOnAConversionError()
     QFETCH(QString, bad);
     const FormatSettings saved = formatSettings();
     formatSettings() = FormatSettings::defaults();
-    ProjectTable t;
+    TempProject t;
     t->append();
     Field& f = t->fieldByName(field);
     f.setAsString(good);
@@ -295,7 +295,7 @@ void TestTable::shouldKeepTheDatePartOrTheTimePart()
     QFETCH(QString, field);
     QFETCH(QVariant, given);
     QFETCH(double, kept);
-    ProjectTable t;
+    TempProject t;
     t->append();
     t->fieldByName(field).setValue(given);
     QCOMPARE(t->fieldByName(field).asDateTime(), kept);
@@ -305,7 +305,7 @@ void TestTable::shouldGiveFieldTexts()
 {
     const FormatSettings saved = formatSettings();
     formatSettings() = FormatSettings::defaults();
-    ProjectTable t;
+    TempProject t;
     t->append();
     t->fieldByName(QStringLiteral("Event")).setAsString(QStringLiteral("Ferry"));
     t->fieldByName(QStringLiteral("Cost")).setAsString(QStringLiteral("1234.5"));
@@ -325,7 +325,7 @@ void TestTable::shouldGiveFieldTexts()
 
 void TestTable::shouldHoldExactlyWhatWasPostedAfterReopening()
 {
-    ProjectTable t;
+    TempProject t;
     const QByteArray rtf1 = QByteArrayLiteral("{\\rtf1\\ansi Ferry to \\'e5land\\par}");
     QByteArray rtf2(3000, '\0');
     for (int i = 0; i < rtf2.size(); ++i)
@@ -387,7 +387,7 @@ void TestTable::shouldHoldExactlyWhatWasPostedAfterReopening()
 
 void TestTable::shouldBeginANewRowWhenEditingAnEmptyTable()
 {
-    ProjectTable t;
+    TempProject t;
     t->edit();
     QCOMPARE(t->state(), TableState::Insert);
     QCOMPARE(t->fieldByName(QStringLiteral("End time")).asDateTime(), DateTimeUtil::encodeTime(23, 59, 59));

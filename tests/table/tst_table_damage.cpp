@@ -54,8 +54,8 @@ struct Fixture
         t.setFileSystem(&memory);
         t.setDatabaseName(kFolder);
         t.setTableName(QStringLiteral("Trip.dat"));
-        defineProjectTable(t);
-        t.createTable(projectProperties());
+        ProjectTable::define(t);
+        t.createTable(ProjectTable::properties());
         t.open();
         const auto note = [&] {
             for (const QString& line : describeRows(t))

@@ -60,8 +60,8 @@ struct MemoryTable
         table.setFileSystem(&fs);
         table.setDatabaseName(QStringLiteral("/p"));
         table.setTableName(QStringLiteral("Trip.dat"));
-        defineProjectTable(table);
-        table.createTable(projectProperties());
+        ProjectTable::define(table);
+        table.createTable(ProjectTable::properties());
         table.open();
         for (const char* n : {"C", "A", "B"}) {
             table.append();

@@ -5,19 +5,11 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/Exception.h"
 #include "platform/table/Table.h"
-#include "tests/support/ProjectTableDefinition.h"
+#include "storage/ProjectTable.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
-
-inline TableProperties projectProperties()
-{
-    TableProperties p;
-    p.userMajorVersion = 2;
-    p.userMinorVersion = 0;
-    return p;
-}
 
 inline double day(int y, int m, int d)
 {
@@ -30,17 +22,17 @@ inline double at(int h, int m = 0)
 }
 
 // A created and opened project table in a folder of its own.
-struct ProjectTable
+struct TempProject
 {
     QTemporaryDir dir;
     std::unique_ptr<Table> table = std::make_unique<Table>();
 
-    explicit ProjectTable(bool open = true)
+    explicit TempProject(bool open = true)
     {
         table->setDatabaseName(dir.path());
         table->setTableName(QStringLiteral("Trip.dat"));
-        defineProjectTable(*table);
-        table->createTable(projectProperties());
+        ProjectTable::define(*table);
+        table->createTable(ProjectTable::properties());
         if (open)
             table->open();
     }

@@ -34,8 +34,8 @@ void fill(MemoryFileSystem& memory)
     t.setFileSystem(&memory);
     t.setDatabaseName(kFolder);
     t.setTableName(QStringLiteral("Trip.dat"));
-    defineProjectTable(t);
-    t.createTable(projectProperties());
+    ProjectTable::define(t);
+    t.createTable(ProjectTable::properties());
     t.open();
     const struct
     {

@@ -28,8 +28,8 @@ struct Project
         memory.addFolder(QStringLiteral("/p"));
         Table t;
         name(t);
-        defineProjectTable(t);
-        t.createTable(projectProperties());
+        ProjectTable::define(t);
+        t.createTable(ProjectTable::properties());
         t.open();
         for (const char* event : {"Flight", "Hotel"}) {
             t.append();

@@ -13,7 +13,7 @@ namespace {
 const QString Event = QStringLiteral("Event");
 
 // Events added in this order: names, dates and times scrambled.
-void addSample(ProjectTable& t)
+void addSample(TempProject& t)
 {
     t.add(QStringLiteral("Museum"), day(2026, 5, 3), at(10));   // 1
     t.add(QStringLiteral("Ferry"), day(2026, 5, 2), at(14));    // 2
@@ -83,7 +83,7 @@ void TestTableNavigation::shouldOrderRowsByTheIndexInForce()
     QFETCH(QString, index);
     QFETCH(QStringList, names);
     QFETCH(QList<double>, starts);
-    ProjectTable t;
+    TempProject t;
     addSample(t);
     t->setIndexName(index);
     QCOMPARE(t.names(), names);
@@ -101,7 +101,7 @@ void TestTableNavigation::shouldOrderRowsByTheIndexInForce()
 
 void TestTableNavigation::shouldKeepTheCurrentRowAcrossIndexChanges()
 {
-    ProjectTable t;
+    TempProject t;
     addSample(t);
     QVERIFY(t->findKey({QStringLiteral("Museum")}));
     QCOMPARE(t->recNo(), 5);
@@ -118,7 +118,7 @@ void TestTableNavigation::shouldKeepTheCurrentRowAcrossIndexChanges()
 
 void TestTableNavigation::shouldRefuseAnUnknownIndex()
 {
-    ProjectTable t;
+    TempProject t;
     addSample(t);
     t->setIndexName(QStringLiteral("Start"));
     FG_VERIFY_THROWS_MESSAGE(EDatabaseError, t->setIndexName(QStringLiteral("End")), QStringLiteral("Index 'End' not found"));
@@ -144,7 +144,7 @@ void TestTableNavigation::shouldNumberRowsInTheCurrentOrder()
     QFETCH(QString, name);
     QFETCH(double, date);
     QFETCH(int, recNo);
-    ProjectTable t;
+    TempProject t;
     addSample(t);
     t->setIndexName(index);
     QVERIFY(t->findKeyOnIndex(QString(), {name, date}));
@@ -156,7 +156,7 @@ void TestTableNavigation::shouldNumberRowsInTheCurrentOrder()
 
 void TestTableNavigation::shouldStopAtBothEnds()
 {
-    ProjectTable t;
+    TempProject t;
     t.add(QStringLiteral("A"), day(2026, 5, 1));
     t.add(QStringLiteral("B"), day(2026, 5, 1));
     t->first();
@@ -176,7 +176,7 @@ void TestTableNavigation::shouldStopAtBothEnds()
 
 void TestTableNavigation::shouldReturnToABookmarkInAnyOrder()
 {
-    ProjectTable t;
+    TempProject t;
     addSample(t);
     QVERIFY(t->findKey({QStringLiteral("Bus")}));
     const Bookmark bus = t->bookmark();
@@ -212,7 +212,7 @@ void TestTableNavigation::shouldFindByPartialKeyOnThePrimaryIndexWhileStartIsInF
 {
     QFETCH(QVariantList, key);
     QFETCH(double, foundTime);
-    ProjectTable t;
+    TempProject t;
     addSample(t); // Ferry on 2 May at 14:00 was added before Ferry on 2 May at 09:00
     t->setIndexName(QStringLiteral("Start"));
     t->first();
@@ -228,7 +228,7 @@ void TestTableNavigation::shouldFindByPartialKeyOnThePrimaryIndexWhileStartIsInF
 
 void TestTableNavigation::shouldNotMoveWhenNoKeyMatches()
 {
-    ProjectTable t;
+    TempProject t;
     addSample(t);
     QVERIFY(t->findKey({QStringLiteral("Museum")}));
     QVERIFY(!t->findKey({QStringLiteral("ferry")}));                   // case matters
@@ -259,7 +259,7 @@ void TestTableNavigation::shouldMoveToTheNeighbourAfterADelete()
     QFETCH(QString, deleted);
     QFETCH(QString, current);
     QFETCH(bool, eof);
-    ProjectTable t;
+    TempProject t;
     for (int i = 0; i < rows; ++i)
         t.add(QString(QLatin1Char(char('A' + i))), day(2026, 5, 1));
     QVERIFY(t->findKey({deleted}));
@@ -275,7 +275,7 @@ void TestTableNavigation::shouldMoveToTheNeighbourAfterADelete()
 
 void TestTableNavigation::shouldCancelANewRowInsteadOfDeletingIt()
 {
-    ProjectTable t;
+    TempProject t;
     t.add(QStringLiteral("A"), day(2026, 5, 1));
     t.add(QStringLiteral("B"), day(2026, 5, 1));
     QVERIFY(t->findKey({QStringLiteral("A")}));
@@ -292,7 +292,7 @@ void TestTableNavigation::shouldRefuseAnEmptyNewRowAfterTheLastRowIsDeleted()
 {
     // Deleting the last event, then edit and post: the new, empty row is refused and stays in
     // Insert; leaving it unchanged drops it.
-    ProjectTable t;
+    TempProject t;
     t.add(QStringLiteral("A"), day(2026, 5, 1));
     t->deleteRecord();
     QVERIFY(t->isEmpty());
@@ -310,7 +310,7 @@ void TestTableNavigation::shouldRefuseAnEmptyNewRowAfterTheLastRowIsDeleted()
 void TestTableNavigation::shouldKeepOrdersSortedThroughManyChanges()
 {
     // Random appends, edits and deletes; after each step every order equals a fresh sort.
-    ProjectTable t;
+    TempProject t;
     QRandomGenerator rng(20261211);
     std::map<qint64, std::tuple<QString, double, double>> model; // RecordID -> key
     for (int step = 0; step < 300; ++step) {
@@ -378,7 +378,7 @@ void TestTableNavigation::shouldFilterByDateRangeInclusively()
     SavedFormats restore;
     formatSettings().shortDateFormat = shortDateFormat;
     formatSettings().dateSeparator = separator.at(0);
-    ProjectTable t;
+    TempProject t;
     addSample(t);
     t->setIndexName(QStringLiteral("Start"));
     // As the print dialog builds it: the short date of each bound, "and" right after the quote.
@@ -407,7 +407,7 @@ void TestTableNavigation::shouldRefuseABadFilterWhenItTakesEffect()
 {
     SavedFormats restore;
     formatSettings() = FormatSettings::defaults();
-    ProjectTable t;
+    TempProject t;
     addSample(t);
     const QString bad = QStringLiteral("\"Start date\" >= '2026-05-02'");
     t->setFilter(bad); // not in effect yet
@@ -428,7 +428,7 @@ void TestTableNavigation::shouldKeepAnEditedRowThatLeftTheFilterUntilLeft()
 {
     SavedFormats restore;
     formatSettings() = FormatSettings::defaults();
-    ProjectTable t;
+    TempProject t;
     addSample(t);
     t->setIndexName(QStringLiteral("Start"));
     t->setFilter(QStringLiteral("\"Start date\" = '5/2/2026'"));
@@ -454,7 +454,7 @@ void TestTableNavigation::shouldKeepAnEditedRowThatLeftTheFilterUntilLeft()
 
 void TestTableNavigation::shouldReuseACachedOrderAndRebuildAStaleOne()
 {
-    ProjectTable t;
+    TempProject t;
     addSample(t);
     t->close();
     // A second table object changes the rows while the first one is closed: its order cache

@@ -19,8 +19,8 @@ void createKillTable(const QString& folder)
     Table t;
     t.setDatabaseName(folder);
     t.setTableName(kTableName);
-    defineProjectTable(t);
-    t.createTable(projectProperties());
+    ProjectTable::define(t);
+    t.createTable(ProjectTable::properties());
 }
 
 // The next line the child writes, or an empty string if it ends or stays silent for 30 s.

@@ -17,7 +17,7 @@ const QString kEvent = QStringLiteral("Event");
 
 struct Form
 {
-    ProjectTable table;
+    TempProject table;
     DataSource source;
     DbCheckBox booked;
 

@@ -27,7 +27,7 @@ const QString kCost = QStringLiteral("Cost");
 // the focus to.
 struct Form
 {
-    ProjectTable table;
+    TempProject table;
     DataSource source;
     QWidget window;
     DbEdit* name = new DbEdit(&window);

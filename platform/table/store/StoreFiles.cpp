@@ -156,18 +156,7 @@ void createTableFiles(FileSystem& fs, const TablePaths& paths, const TableSchema
 {
     const QString name = fileNameOf(paths.dat);
     DatHeader dat;
-    dat.schema = given;
-    auto& fields = dat.schema.fields;
-    for (qsizetype i = 0; i < fields.size(); ++i)
-        if (fields[i].number == 0)
-            fields[i].number = int(i) + 1;
-    if (fields.isEmpty() || fields.last().type != FieldType::AutoInc) {
-        FieldDef id;
-        id.number = int(fields.size()) + 1;
-        id.name = QStringLiteral("RecordID");
-        id.type = FieldType::AutoInc;
-        fields.append(id);
-    }
+    dat.schema = given.completed();
     QString problem = propertiesProblem(dat.schema.properties);
     if (problem.isEmpty())
         problem = schemaProblem(dat.schema);

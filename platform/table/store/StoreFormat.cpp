@@ -321,8 +321,8 @@ QString schemaProblem(const TableSchema& schema)
         if ((f.type == FieldType::AutoInc) != last)
             return QStringLiteral("the row identifier must be the one auto-increment field, after the others");
     }
-    if (fields.last().name != QLatin1String("RecordID"))
-        return QStringLiteral("the row identifier field must be named RecordID");
+    if (fields.last().name != RecordIdName)
+        return QStringLiteral("the row identifier field must be named %1").arg(RecordIdName);
     int primaries = 0;
     QSet<QString> indexNames;
     for (const IndexDef& ix : schema.indexes) {

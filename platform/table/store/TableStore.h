@@ -63,9 +63,7 @@ public:
         RowValues values;
     };
 
-    // Creates the three files of an empty table. The schema's fields may end with the RecordID
-    // field or not; the stored schema always has it last (numbered after the others), and
-    // fields numbered 0 are numbered by position. Throws EDatabaseError for a schema the
+    // Creates the three files of an empty table with schema.completed() (RecordID last). Throws EDatabaseError for a schema the
     // engine cannot store (unnamed or repeated fields, a String size outside 1..8192, an index
     // on a missing field, more than one primary index, encryption). Throws EDatabaseError "The table '%s' already
     // exists" (with the .dat path's file name) when any of them exists, or "The table '%s' is
