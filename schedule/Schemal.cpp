@@ -3,6 +3,8 @@
 
 #include "Schemal.h"
 
+#include "storage/ProjectTable.h"
+
 #include "platform/chart/ChartWidget.h"
 #include "platform/core/Exception.h"
 #include "platform/table/DataSource.h"
@@ -158,21 +160,21 @@ void TfmSchemal::createEventControls()
     dbedEvent = new DbEdit(pnlMain);
     dbedEvent->setObjectName(QStringLiteral("dbedEvent"));
     dbedEvent->resize(250, 21);
-    dbedEvent->setDataField(QStringLiteral("Event"));
+    dbedEvent->setDataField(ProjectTable::Event);
     dbedEvent->setDataSource(dsSchedule);
 
     lbCost = makeLabel("lbCost", QStringLiteral("Cost"), pnlMain);
     dbedCost = new DbEdit(pnlMain);
     dbedCost->setObjectName(QStringLiteral("dbedCost"));
     dbedCost->resize(121, 21);
-    dbedCost->setDataField(QStringLiteral("Cost"));
+    dbedCost->setDataField(ProjectTable::Cost);
     dbedCost->setDataSource(dsSchedule);
 
     cbdbBooked = new DbCheckBox(pnlMain);
     cbdbBooked->setObjectName(QStringLiteral("cbdbBooked"));
     cbdbBooked->setText(QStringLiteral("Booked"));
     cbdbBooked->resize(97, 17);
-    cbdbBooked->setDataField(QStringLiteral("Booked"));
+    cbdbBooked->setDataField(ProjectTable::Booked);
     cbdbBooked->setValueChecked(QStringLiteral("True"));
     cbdbBooked->setValueUnchecked(QStringLiteral("False"));
     cbdbBooked->setDataSource(dsSchedule);
@@ -181,7 +183,7 @@ void TfmSchemal::createEventControls()
     cbdbPaid->setObjectName(QStringLiteral("cbdbPaid"));
     cbdbPaid->setText(QStringLiteral("Paid"));
     cbdbPaid->resize(97, 17);
-    cbdbPaid->setDataField(QStringLiteral("Paid"));
+    cbdbPaid->setDataField(ProjectTable::Paid);
     cbdbPaid->setValueChecked(QStringLiteral("True"));
     cbdbPaid->setValueUnchecked(QStringLiteral("False"));
     cbdbPaid->setDataSource(dsSchedule);
@@ -306,7 +308,7 @@ void TfmSchemal::FormCreate()
             return;
         }
     }
-    dbSchedule->setIndexName(QStringLiteral("Start"));
+    dbSchedule->setIndexName(ProjectTable::StartIndex);
     if (!dbSchedule->isEmpty())
         ChartUpdate(this);
     OutputMode.clear();

@@ -3,6 +3,8 @@
 
 #include "Schemal.h"
 
+#include "storage/ProjectTable.h"
+
 #include "platform/core/Exception.h"
 #include "platform/table/DataSource.h"
 #include "platform/table/Table.h"
@@ -12,17 +14,6 @@
 
 #include <QLineEdit>
 #include <QPushButton>
-
-namespace {
-
-const QString kEvent = QStringLiteral("Event");
-const QString kStartDate = QStringLiteral("Start date");
-const QString kStartTime = QStringLiteral("Start time");
-const QString kEndDate = QStringLiteral("End date");
-const QString kEndTime = QStringLiteral("End time");
-const QString kDay = QStringLiteral("Day");
-
-} // namespace
 
 void TfmSchemal::btnNewClick()
 {
@@ -49,13 +40,13 @@ void TfmSchemal::btnSaveClick()
     // The name put into the box counts as typed: it goes to the field with the post, unless
     // beginning an event has emptied the box again.
     if (!givenName.isEmpty() && dbedEvent->text() == givenName)
-        dbSchedule->fieldByName(kEvent).setAsString(givenName);
+        dbSchedule->fieldByName(ProjectTable::Event).setAsString(givenName);
     // The fields keep only their date or time part: an end time of 24.0 stores 00:00:00.
-    dbSchedule->fieldByName(kStartDate).setAsDateTime(dtpStartDate->date());
-    dbSchedule->fieldByName(kStartTime).setAsDateTime(dtpStartTime->value());
-    dbSchedule->fieldByName(kEndDate).setAsDateTime(dtpEndDate->value());
-    dbSchedule->fieldByName(kEndTime).setAsDateTime(dtpEndTime->value());
-    dbSchedule->fieldByName(kDay).setAsString(edStartDay->text());
+    dbSchedule->fieldByName(ProjectTable::StartDate).setAsDateTime(dtpStartDate->date());
+    dbSchedule->fieldByName(ProjectTable::StartTime).setAsDateTime(dtpStartTime->value());
+    dbSchedule->fieldByName(ProjectTable::EndDate).setAsDateTime(dtpEndDate->value());
+    dbSchedule->fieldByName(ProjectTable::EndTime).setAsDateTime(dtpEndTime->value());
+    dbSchedule->fieldByName(ProjectTable::Day).setAsString(edStartDay->text());
     // No check compares start and end: an end before the start is stored as entered.
     dbSchedule->post();
     ChartUpdate(this);
@@ -82,7 +73,7 @@ void TfmSchemal::focusNameOnRefusal(const std::function<void()>& handler)
         // and Delete, and when New, a bar click or closing leaves a changed event. The box
         // takes the focus before the message is shown, so the user can type a name at once.
         const TableState state = dbSchedule->state();
-        if ((state == TableState::Edit || state == TableState::Insert) && dbSchedule->fieldByName(kEvent).isNull())
+        if ((state == TableState::Edit || state == TableState::Insert) && dbSchedule->fieldByName(ProjectTable::Event).isNull())
             dbedEvent->setFocus();
         throw;
     }
@@ -99,11 +90,11 @@ void TfmSchemal::dtpStartDateChange()
 bool TfmSchemal::LoadEventControls()
 {
     Table& t = *dbSchedule;
-    dtpStartDate->setDate(t.fieldByName(kStartDate).asDateTime()); // the picker keeps its time of day
-    dtpStartTime->setValue(t.fieldByName(kStartTime).asDateTime());
-    dtpEndDate->setValue(t.fieldByName(kEndDate).asDateTime());
-    dtpEndTime->setValue(t.fieldByName(kEndTime).asDateTime());
-    edStartDay->setText(t.fieldByName(kDay).asString());
+    dtpStartDate->setDate(t.fieldByName(ProjectTable::StartDate).asDateTime()); // the picker keeps its time of day
+    dtpStartTime->setValue(t.fieldByName(ProjectTable::StartTime).asDateTime());
+    dtpEndDate->setValue(t.fieldByName(ProjectTable::EndDate).asDateTime());
+    dtpEndTime->setValue(t.fieldByName(ProjectTable::EndTime).asDateTime());
+    edStartDay->setText(t.fieldByName(ProjectTable::Day).asString());
     if (t.state() != TableState::Edit)
         t.edit();
     return true;
@@ -147,7 +138,7 @@ bool TfmSchemal::PurgeUnnamedEvents()
         attachBoundControls(nullptr);
         dbSchedule->first(); // stores a changed current event first, or drops its edit
         while (!dbSchedule->eof()) {
-            if (dbSchedule->fieldByName(kEvent).asString().isEmpty())
+            if (dbSchedule->fieldByName(ProjectTable::Event).asString().isEmpty())
                 dbSchedule->deleteRecord(); // the next event becomes current
             else
                 dbSchedule->next();

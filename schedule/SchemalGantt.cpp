@@ -11,6 +11,7 @@
 #include "platform/table/Table.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
+#include "storage/ProjectTable.h"
 
 #include <QFrame>
 #include <QToolButton>
@@ -145,22 +146,22 @@ void TfmSchemal::ChartUpdate(QObject* /*Sender*/)
     const Bookmark mark = t.bookmark(); // 0 on a table without events or while inserting
     int row = 1;
     const QString savedIndex = t.indexName();
-    t.setIndexName(QStringLiteral("Start"));
+    t.setIndexName(ProjectTable::StartIndex);
     t.first();
     Series1->setMarksVisible(false);
     Series1->clear();
     while (!t.eof()) {
-        const QString label = t.fieldByName(QStringLiteral("Event")).asString();
+        const QString label = t.fieldByName(ProjectTable::Event).asString();
         quint32 colour = kYellow;
-        if (t.fieldByName(QStringLiteral("Booked")).asBoolean())
+        if (t.fieldByName(ProjectTable::Booked).asBoolean())
             colour = kBlue;
-        if (t.fieldByName(QStringLiteral("Paid")).asBoolean())
+        if (t.fieldByName(ProjectTable::Paid).asBoolean())
             colour = kGreen;
         // Empty fields read as 0, so an event without dates is drawn at day 0.
-        const DateTime start = t.fieldByName(QStringLiteral("Start date")).asDateTime() +
-                               t.fieldByName(QStringLiteral("Start time")).asDateTime();
-        const DateTime end = t.fieldByName(QStringLiteral("End date")).asDateTime() +
-                             t.fieldByName(QStringLiteral("End time")).asDateTime();
+        const DateTime start = t.fieldByName(ProjectTable::StartDate).asDateTime() +
+                               t.fieldByName(ProjectTable::StartTime).asDateTime();
+        const DateTime end = t.fieldByName(ProjectTable::EndDate).asDateTime() +
+                             t.fieldByName(ProjectTable::EndTime).asDateTime();
         Series1->add(start, end, row, label, colour);
         t.next();
         ++row;

@@ -3,6 +3,7 @@
 #include "RtfText.h"
 
 #include "platform/core/DateTime.h"
+#include "storage/ProjectTable.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -10,10 +11,9 @@
 const QStringList& projectColumns()
 {
     static const QStringList columns = {
-        QStringLiteral("Event"),    QStringLiteral("Start date"), QStringLiteral("Start time"),
-        QStringLiteral("End date"), QStringLiteral("End time"),   QStringLiteral("Cost"),
-        QStringLiteral("Booked"),   QStringLiteral("Paid"),       QStringLiteral("Day"),
-        QStringLiteral("Document"),
+        ProjectTable::Event,  ProjectTable::StartDate, ProjectTable::StartTime, ProjectTable::EndDate,
+        ProjectTable::EndTime, ProjectTable::Cost,     ProjectTable::Booked,    ProjectTable::Paid,
+        ProjectTable::Day,    ProjectTable::Document,
     };
     return columns;
 }

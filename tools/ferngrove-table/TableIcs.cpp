@@ -1,7 +1,10 @@
 // ics: the events of a table as an iCalendar file (RFC 5545), without changing a file.
 
 #include "RtfText.h"
+
 #include "TableCliCommon.h"
+
+#include "storage/ProjectTable.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -87,17 +90,17 @@ void commandIcs(const QStringList& args, QIODevice& out, QIODevice& err)
     Table table;
     table.setReadOnly(true); // never waits for, nor keeps out, a program that is changing it
     nameTable(table, parsed.positional[0]);
-    table.setIndexName(QStringLiteral("Start"));
+    table.setIndexName(ProjectTable::StartIndex);
     table.open();
-    Field& event = table.fieldByName(QStringLiteral("Event"));
-    Field& startDate = table.fieldByName(QStringLiteral("Start date"));
-    Field& startTime = table.fieldByName(QStringLiteral("Start time"));
-    Field& endDate = table.fieldByName(QStringLiteral("End date"));
-    Field& endTime = table.fieldByName(QStringLiteral("End time"));
-    Field& document = table.fieldByName(QStringLiteral("Document"));
-    Field& cost = table.fieldByName(QStringLiteral("Cost"));
-    Field& booked = table.fieldByName(QStringLiteral("Booked"));
-    Field& paid = table.fieldByName(QStringLiteral("Paid"));
+    Field& event = table.fieldByName(ProjectTable::Event);
+    Field& startDate = table.fieldByName(ProjectTable::StartDate);
+    Field& startTime = table.fieldByName(ProjectTable::StartTime);
+    Field& endDate = table.fieldByName(ProjectTable::EndDate);
+    Field& endTime = table.fieldByName(ProjectTable::EndTime);
+    Field& document = table.fieldByName(ProjectTable::Document);
+    Field& cost = table.fieldByName(ProjectTable::Cost);
+    Field& booked = table.fieldByName(ProjectTable::Booked);
+    Field& paid = table.fieldByName(ProjectTable::Paid);
     Field& recordId = table.fieldByName(QStringLiteral("RecordID"));
 
     const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));

@@ -2,11 +2,13 @@
 // file with a refused row adds nothing; then each row is posted through the engine.
 
 #include "Csv.h"
+
 #include "RtfText.h"
 #include "TableCliCommon.h"
 
 #include "platform/core/Exception.h"
 #include "platform/table/IndexOrder.h"
+#include "storage/ProjectTable.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -54,25 +56,25 @@ QVariant convertCell(const QString& column, const QString& cell, QString* proble
     const auto notA = [&](const QString& what) {
         return refuse(QStringLiteral("%1 '%2' is not %3").arg(column, cell, what));
     };
-    if (column == QLatin1String("Event") || column == QLatin1String("Day")) {
-        const int size = column == QLatin1String("Event") ? 50 : 10;
+    if (column == ProjectTable::Event || column == ProjectTable::Day) {
+        const int size = column == ProjectTable::Event ? 50 : 10;
         if (codePoints(cell) > size)
             return refuse(QStringLiteral("%1 is longer than %2 characters").arg(column).arg(size));
         return cell;
     }
-    if (column == QLatin1String("Start date") || column == QLatin1String("End date")) {
+    if (column == ProjectTable::StartDate || column == ProjectTable::EndDate) {
         DateTime v;
         return parseIsoDate(cell, &v) ? QVariant(v) : notA(QStringLiteral("a date (yyyy-mm-dd)"));
     }
-    if (column == QLatin1String("Start time") || column == QLatin1String("End time")) {
+    if (column == ProjectTable::StartTime || column == ProjectTable::EndTime) {
         DateTime v;
         return parseIsoTime(cell, &v) ? QVariant(v) : notA(QStringLiteral("a time (hh:mm or hh:mm:ss)"));
     }
-    if (column == QLatin1String("Cost")) {
+    if (column == ProjectTable::Cost) {
         Currency v;
         return parseCost(cell, &v) ? QVariant::fromValue(v) : notA(QStringLiteral("an amount (digits, '.', at most four decimals)"));
     }
-    if (column == QLatin1String("Booked") || column == QLatin1String("Paid")) {
+    if (column == ProjectTable::Booked || column == ProjectTable::Paid) {
         if (cell.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
             return true;
         if (cell.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
@@ -119,7 +121,7 @@ QList<ImportRow> readRows(const QString& csvPath)
             throw CliError{QStringLiteral("import: %1: the column '%2' appears twice").arg(csvName, column), kExitFailed};
         header.append(column);
     }
-    const bool fillDay = !header.contains(QLatin1String("Day"));
+    const bool fillDay = !header.contains(ProjectTable::Day);
 
     QList<ImportRow> rows;
     for (qsizetype r = 1; r < records.size(); ++r) {
@@ -145,11 +147,11 @@ QList<ImportRow> readRows(const QString& csvPath)
                 continue;
             }
             row.values.append({header[c], v});
-            if (header[c] == QLatin1String("Start date"))
+            if (header[c] == ProjectTable::StartDate)
                 startDate = v;
         }
         if (fillDay && startDate.isValid())
-            row.values.append({QStringLiteral("Day"), weekdayLabel(startDate.toDouble())});
+            row.values.append({ProjectTable::Day, weekdayLabel(startDate.toDouble())});
         rows.append(row);
     }
     return rows;
