@@ -3,9 +3,9 @@
 // What the fuzz targets and the seed maker share: the way one fuzz input holds the three files
 // of a table.
 
-#include "platform/table/MemoryFileSystem.h"
 #include "platform/table/Table.h"
 #include "storage/ProjectTable.h"
+#include "tests/support/MemoryFileSystem.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,21 +1,32 @@
-# Installs the Debian packages Ferngrove needs to build, test and run, when they are missing.
-# Sourced by ./run and ./test. Works as root or through sudo.
+# Installs the Debian packages Ferngrove needs, when they are missing. Sourced by ./run (building
+# and running: ferngrove_install_deps) and ./test (also the tests': ferngrove_install_test_deps).
+# Works as root or through sudo.
 
+# Building and running the program.
 ferngrove_packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-qpa-plugins libgl1-mesa-dev
   fonts-liberation2 fonts-urw-base35
-  poppler-utils locales xdg-utils
-  python3-icalendar clang-14 libclang-rt-14-dev
+  xdg-utils
+)
+
+# The tests only: independent readers of what the program writes (PDF, iCalendar), the real
+# locales the regional-format tests read (see ferngrove_install_locales), and clang with its
+# libFuzzer runtime for the fuzz targets.
+ferngrove_test_packages=(
+  poppler-utils python3-icalendar
+  locales
+  clang-14 libclang-rt-14-dev
 )
 
 ferngrove_sudo() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
-ferngrove_install_deps() {
+# Installs those of the named packages that are missing, in one apt-get run.
+ferngrove_install_packages() {
   local missing=()
-  for p in "${ferngrove_packages[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   if [ ${#missing[@]} -gt 0 ]; then
@@ -23,6 +34,16 @@ ferngrove_install_deps() {
     ferngrove_sudo apt-get update -qq
     ferngrove_sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
   fi
+}
+
+# What building and running need.
+ferngrove_install_deps() {
+  ferngrove_install_packages "${ferngrove_packages[@]}"
+}
+
+# What building, running and testing need.
+ferngrove_install_test_deps() {
+  ferngrove_install_packages "${ferngrove_packages[@]}" "${ferngrove_test_packages[@]}"
 }
 
 # The locales the regional-format tests read through the real locale layer.

@@ -8,8 +8,8 @@
 #include "platform/os/Shell.h"
 #include "platform/table/Table.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/ScriptedDialogs.h"
 #include "storage/Service.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,8 +3,8 @@
 
 #include "platform/core/Exception.h"
 #include "platform/table/Table.h"
-#include "platform/ui/TestMain.h"
 #include "storage/Service.h"
+#include "tests/support/TestMain.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,8 +4,8 @@
 
 #include "StartFixture.h"
 
-#include "platform/ui/TestMain.h"
 #include "schedule/Schemal.h"
+#include "tests/support/TestMain.h"
 
 #include <QAction>
 #include <QPointer>

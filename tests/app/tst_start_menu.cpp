@@ -4,7 +4,7 @@
 #include "StartFixture.h"
 #include "schedule/Schemal.h"
 
-#include "platform/ui/TestMain.h"
+#include "tests/support/TestMain.h"
 
 #include <QAction>
 #include <QTimer>

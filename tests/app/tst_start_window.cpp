@@ -3,8 +3,8 @@
 
 #include "StartFixture.h"
 
-#include "platform/ui/TestMain.h"
 #include "tests/support/ComponentProperties.h"
+#include "tests/support/TestMain.h"
 
 #include <QAction>
 #include <QFrame>

@@ -3,7 +3,7 @@
 
 #include "tst_schemal_fixture.h"
 
-#include "platform/ui/TestMain.h"
+#include "tests/support/TestMain.h"
 
 #include <QAction>
 #include <QCheckBox>

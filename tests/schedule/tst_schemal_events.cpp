@@ -4,7 +4,7 @@
 
 #include "tst_schemal_fixture.h"
 
-#include "platform/ui/TestMain.h"
+#include "tests/support/TestMain.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -14,9 +14,9 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/DateTimePicker.h"
 #include "platform/ui/DbControls.h"
-#include "platform/ui/ScriptedDialogs.h"
-#include "storage/Service.h"
 #include "storage/ProjectTable.h"
+#include "storage/Service.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QDateTimeEdit>
 #include <QPushButton>

@@ -5,7 +5,7 @@
 
 #include "platform/chart/Chart.h"
 #include "platform/chart/ChartWidget.h"
-#include "platform/ui/TestMain.h"
+#include "tests/support/TestMain.h"
 
 #include <QLabel>
 #include <QToolButton>

@@ -6,7 +6,7 @@
 
 #include "platform/chart/Chart.h"
 #include "platform/chart/ChartWidget.h"
-#include "platform/ui/TestMain.h"
+#include "tests/support/TestMain.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

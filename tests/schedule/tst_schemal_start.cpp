@@ -4,7 +4,7 @@
 #include "tst_schemal_fixture.h"
 
 #include "app/Start.h"
-#include "platform/ui/TestMain.h"
+#include "tests/support/TestMain.h"
 
 #include <QAction>
 #include <QPointer>

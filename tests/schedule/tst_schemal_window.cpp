@@ -6,8 +6,8 @@
 
 #include "platform/chart/Chart.h"
 #include "platform/chart/ChartWidget.h"
-#include "platform/ui/TestMain.h"
 #include "tests/support/ComponentProperties.h"
+#include "tests/support/TestMain.h"
 
 #include <QAction>
 #include <QFrame>

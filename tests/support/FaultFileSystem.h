@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileSystem.h"
+#include "platform/table/FileSystem.h"
 
 #include <QHash>
 #include <QRandomGenerator>

@@ -1,14 +1,15 @@
 #pragma once
 
-#include "FileSystem.h"
+#include "platform/table/FileSystem.h"
 
 #include <QHash>
 #include <QSet>
 #include <QStringList>
 #include <memory>
 
-// Files kept in memory, for tests and tools. Folders exist once added (or once a file was
-// created in them); a folder marked read-only refuses new files like a real one would.
+// Files kept in memory, for tests, fuzz targets and benchmarks. Folders exist once added (or
+// once a file was created in them); a folder marked read-only refuses new files like a real one
+// would.
 // Handles share the file's bytes, so a write is seen by every handle at once. Locks behave as
 // the real ones do between open files; a lock that would wait for ever (this file system has
 // one thread) throws instead.

@@ -3,7 +3,7 @@
 // Dialogs for tests: answers come from a queue, every call is recorded, and a question or
 // file dialog with no answer queued fails the running test. Header-only, as it needs QtTest.
 
-#include "Dialogs.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QQueue>
 #include <QTest>

@@ -3,7 +3,7 @@
 // The main() of a Qt Test program that runs under the program's own Application (default
 // error box, help routing), as the windows do in the running program.
 
-#include "Application.h"
+#include "platform/ui/Application.h"
 
 #include <QTest>
 

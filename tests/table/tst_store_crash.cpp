@@ -5,7 +5,7 @@
 #include "support/StoreTestSupport.h"
 
 #include "platform/core/Exception.h"
-#include "platform/table/FaultFileSystem.h"
+#include "tests/support/FaultFileSystem.h"
 
 #include <QTest>
 #include <functional>

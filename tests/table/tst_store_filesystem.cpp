@@ -2,8 +2,8 @@
 // failure and crash models.
 
 #include "platform/core/Exception.h"
-#include "platform/table/FaultFileSystem.h"
-#include "platform/table/MemoryFileSystem.h"
+#include "tests/support/FaultFileSystem.h"
+#include "tests/support/MemoryFileSystem.h"
 
 #include <QTemporaryDir>
 #include <QTest>

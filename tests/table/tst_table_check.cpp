@@ -1,12 +1,12 @@
 // The check command and the store-level check behind it: a sound table, each kind of damage,
 // the notes that are not damage, and files that are no table at all.
 
-#include "CliTestSupport.h"
+#include "tests/support/CliTestSupport.h"
 
-#include "platform/table/store/StoreFiles.h"
-#include "platform/table/store/StoreScan.h"
-#include "platform/table/store/StoreFormat.h"
 #include "platform/table/Table.h"
+#include "platform/table/store/StoreFiles.h"
+#include "platform/table/store/StoreFormat.h"
+#include "platform/table/store/StoreScan.h"
 #include "platform/table/store/TableCheck.h"
 
 #include <QTemporaryDir>

@@ -8,8 +8,8 @@
 #include "tst_table_fixture.h"
 #include "tst_table_rows.h"
 
-#include "platform/table/MemoryFileSystem.h"
 #include "platform/table/store/TableStore.h"
+#include "tests/support/MemoryFileSystem.h"
 
 #include <QHash>
 #include <QSet>

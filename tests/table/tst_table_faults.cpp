@@ -3,7 +3,7 @@
 
 #include "tst_table_fixture.h"
 
-#include "platform/table/MemoryFileSystem.h"
+#include "tests/support/MemoryFileSystem.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "tst_table_fixture.h"
 #include "tst_table_rows.h"
 
-#include "platform/table/FaultFileSystem.h"
-#include "platform/table/MemoryFileSystem.h"
+#include "tests/support/FaultFileSystem.h"
+#include "tests/support/MemoryFileSystem.h"
 
 #include <functional>
 

@@ -4,10 +4,10 @@
 
 #include "tst_table_fixture.h"
 
-#include "platform/table/FaultFileSystem.h"
-#include "platform/table/MemoryFileSystem.h"
 #include "platform/table/store/TableCheck.h"
 #include "platform/table/store/TableStore.h"
+#include "tests/support/FaultFileSystem.h"
+#include "tests/support/MemoryFileSystem.h"
 
 namespace {
 

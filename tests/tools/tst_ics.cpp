@@ -1,6 +1,6 @@
 // The ics command, read back by an independent iCalendar reader (Debian's python3-icalendar).
 
-#include "CliTestSupport.h"
+#include "tests/support/CliTestSupport.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,12 +1,12 @@
 // The tool's create, import and dump commands and its handling of wrong arguments, on real
 // files in a temporary folder.
 
-#include "CliTestSupport.h"
+#include "tests/support/CliTestSupport.h"
 
 #include "platform/core/DateTime.h"
+#include "platform/table/Table.h"
 #include "platform/table/store/StoreFiles.h"
 #include "platform/table/store/StoreScan.h"
-#include "platform/table/Table.h"
 #include "storage/Service.h"
 
 #include <QJsonArray>

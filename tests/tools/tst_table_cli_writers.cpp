@@ -1,10 +1,10 @@
 // The tool beside another program that changes the same project: create and import are refused
 // with one line and exit 1, writing nothing; two imports started at once never lose a row.
 
-#include "CliTestSupport.h"
+#include "tests/support/CliTestSupport.h"
 
-#include "platform/table/store/TableCheck.h"
 #include "platform/table/Table.h"
+#include "platform/table/store/TableCheck.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

@@ -2,8 +2,8 @@
 
 #include "platform/core/Exception.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/ScriptedDialogs.h"
-#include "platform/ui/TestMain.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestMain.h"
 
 #include <QDialog>
 #include <QLineEdit>

@@ -6,8 +6,8 @@
 #include "platform/core/FormatSettings.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DateTimePicker.h"
-#include "platform/ui/TestMain.h"
 #include "tests/core/RegionalSettings.h"
+#include "tests/support/TestMain.h"
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>

@@ -6,9 +6,9 @@
 #include "platform/table/DataSource.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DbControls.h"
-#include "platform/ui/ScriptedDialogs.h"
-#include "platform/ui/TestMain.h"
 #include "tests/core/RegionalSettings.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestMain.h"
 #include "tests/table/tst_table_fixture.h"
 
 #include <QClipboard>

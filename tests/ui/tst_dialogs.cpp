@@ -3,8 +3,8 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/ScriptedDialogs.h"
-#include "platform/ui/TestMain.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/WhenShown.h"
 
 #include <QFileDialog>

@@ -2,8 +2,8 @@
 
 // Shared by the table tests: the project table's definition and rows built from it.
 
-#include "platform/table/MemoryFileSystem.h"
 #include "platform/table/store/TableStore.h"
+#include "tests/support/MemoryFileSystem.h"
 
 #include <QString>
 #include <QVariant>
