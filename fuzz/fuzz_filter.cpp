@@ -43,7 +43,9 @@ struct Fixture
             table.fieldByName(QStringLiteral("Booked")).setAsBoolean(r.booked);
             table.post();
         }
-        store = TableStore::open(fs, FuzzTable::kFolder + QLatin1Char('/') + FuzzTable::kTableName);
+        // A reader beside the open table, which holds the table for writing.
+        store = TableStore::open(fs, FuzzTable::kFolder + QLatin1Char('/') + FuzzTable::kTableName,
+                                 TableStore::Access::ReadOnly);
     }
 };
 
