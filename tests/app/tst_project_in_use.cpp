@@ -50,11 +50,11 @@ class TestProjectInUse : public QObject
 {
     Q_OBJECT
 private slots:
-    void schedulingOpensWithoutTheTable();
-    void deleteProjectKeepsTheFiles();
+    void shouldOpenSchedulingWithoutTheTable();
+    void shouldKeepTheFilesOnDeleteProject();
 };
 
-void TestProjectInUse::schedulingOpensWithoutTheTable()
+void TestProjectInUse::shouldOpenSchedulingWithoutTheTable()
 {
     StartFixture f;
     QVERIFY(f.makeProjectsFolder());
@@ -92,7 +92,7 @@ void TestProjectInUse::schedulingOpensWithoutTheTable()
     QCOMPARE(StartFixture::rowCount(f.projects(), QStringLiteral("Trip.dat")), 2);
 }
 
-void TestProjectInUse::deleteProjectKeepsTheFiles()
+void TestProjectInUse::shouldKeepTheFilesOnDeleteProject()
 {
     StartFixture f;
     QVERIFY(f.makeProjectsFolder());

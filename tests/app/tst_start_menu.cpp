@@ -14,28 +14,28 @@ class TestStartMenu : public QObject
 {
     Q_OBJECT
 private slots:
-    void newProjectRefusesNoNameExactly_data();
-    void newProjectRefusesNoNameExactly();
-    void newProjectOverAnExistingOneKeepsItsRows();
-    void newProjectInAFolderThatCannotBeWritten_data();
-    void newProjectInAFolderThatCannotBeWritten();
-    void newProjectWithQuotesAndNonLatinLetters_data();
-    void newProjectWithQuotesAndNonLatinLetters();
-    void newProjectCancelledChangesNothing();
-    void openProjectKeepsThePathForNextTime();
-    void deleteProjectRemovesTheThreeFiles_data();
-    void deleteProjectRemovesTheThreeFiles();
-    void deleteProjectAnsweredNoOrCancelledDeletesNothing_data();
-    void deleteProjectAnsweredNoOrCancelledDeletesNothing();
-    void schedulingWithoutAProjectShowsTheMessage();
-    void schedulingWithAProjectAsksNothing();
-    void helpShowsWhatIsMissing_data();
-    void helpShowsWhatIsMissing();
-    void helpStartsTheViewerWithTheHelpFile();
-    void exitEndsTheMessageLoop();
+    void shouldRefuseNoNameAsANewProjectNameExactly_data();
+    void shouldRefuseNoNameAsANewProjectNameExactly();
+    void shouldKeepTheRowsOfAnExistingProjectOnANewProjectOverIt();
+    void shouldNameTheFolderWhenANewProjectCannotBeWrittenInIt_data();
+    void shouldNameTheFolderWhenANewProjectCannotBeWrittenInIt();
+    void shouldCreateANewProjectNamedWithQuotesAndNonLatinLetters_data();
+    void shouldCreateANewProjectNamedWithQuotesAndNonLatinLetters();
+    void shouldChangeNothingWhenNewProjectIsCancelled();
+    void shouldKeepThePathOfOpenProjectForNextTime();
+    void shouldRemoveTheThreeFilesOnDeleteProject_data();
+    void shouldRemoveTheThreeFilesOnDeleteProject();
+    void shouldDeleteNothingWhenDeleteProjectIsAnsweredNoOrCancelled_data();
+    void shouldDeleteNothingWhenDeleteProjectIsAnsweredNoOrCancelled();
+    void shouldShowTheMessageOnSchedulingWithoutAProject();
+    void shouldAskNothingOnSchedulingWithAProject();
+    void shouldShowWhatIsMissingForHelp_data();
+    void shouldShowWhatIsMissingForHelp();
+    void shouldStartTheViewerWithTheHelpFileOnHelp();
+    void shouldEndTheMessageLoopOnExit();
 };
 
-void TestStartMenu::newProjectRefusesNoNameExactly_data()
+void TestStartMenu::shouldRefuseNoNameAsANewProjectNameExactly_data()
 {
     QTest::addColumn<QString>("typed"); // empty: the initial name accepted as shown
     QTest::addColumn<bool>("refused");
@@ -46,7 +46,7 @@ void TestStartMenu::newProjectRefusesNoNameExactly_data()
     QTest::newRow("other letter case") << "NONAME.dat" << false << "NONAME.dat";
 }
 
-void TestStartMenu::newProjectRefusesNoNameExactly()
+void TestStartMenu::shouldRefuseNoNameAsANewProjectNameExactly()
 {
     QFETCH(QString, typed);
     QFETCH(bool, refused);
@@ -83,7 +83,7 @@ void TestStartMenu::newProjectRefusesNoNameExactly()
     QCOMPARE(w->SaveDialog1->fileName(), f.projectPath(fileName));
 }
 
-void TestStartMenu::newProjectOverAnExistingOneKeepsItsRows()
+void TestStartMenu::shouldKeepTheRowsOfAnExistingProjectOnANewProjectOverIt()
 {
     // GIVEN a project Trip with one event, and another project current
     StartFixture f;
@@ -107,7 +107,7 @@ void TestStartMenu::newProjectOverAnExistingOneKeepsItsRows()
     QCOMPARE(ProjectFile, QStringLiteral("Trip.dat"));
 }
 
-void TestStartMenu::newProjectInAFolderThatCannotBeWritten_data()
+void TestStartMenu::shouldNameTheFolderWhenANewProjectCannotBeWrittenInIt_data()
 {
     // Run as root, a read-only folder is still writable; a path under a regular file or a
     // missing folder cannot be written by anyone.
@@ -117,7 +117,7 @@ void TestStartMenu::newProjectInAFolderThatCannotBeWritten_data()
     QTest::newRow("folder is a file") << "file.txt/sub/Trip";
 }
 
-void TestStartMenu::newProjectInAFolderThatCannotBeWritten()
+void TestStartMenu::shouldNameTheFolderWhenANewProjectCannotBeWrittenInIt()
 {
     QFETCH(QString, typed);
     StartFixture f;
@@ -144,7 +144,7 @@ void TestStartMenu::newProjectInAFolderThatCannotBeWritten()
     QVERIFY(StartFixture::projectFilesExist(f.appDir(), QStringLiteral("Next")));
 }
 
-void TestStartMenu::newProjectWithQuotesAndNonLatinLetters_data()
+void TestStartMenu::shouldCreateANewProjectNamedWithQuotesAndNonLatinLetters_data()
 {
     QTest::addColumn<QString>("base");
     QTest::newRow("quotes and a ring") << QStringLiteral("Resa till Åre \"2027\"");
@@ -152,7 +152,7 @@ void TestStartMenu::newProjectWithQuotesAndNonLatinLetters_data()
     QTest::newRow("apostrophe") << QStringLiteral("Kim's trip");
 }
 
-void TestStartMenu::newProjectWithQuotesAndNonLatinLetters()
+void TestStartMenu::shouldCreateANewProjectNamedWithQuotesAndNonLatinLetters()
 {
     QFETCH(QString, base);
     StartFixture f;
@@ -167,7 +167,7 @@ void TestStartMenu::newProjectWithQuotesAndNonLatinLetters()
     QCOMPARE(StartFixture::rowCount(ProjectDir, ProjectFile), 0);
 }
 
-void TestStartMenu::newProjectCancelledChangesNothing()
+void TestStartMenu::shouldChangeNothingWhenNewProjectIsCancelled()
 {
     StartFixture f;
     QVERIFY(f.makeProjectsFolder());
@@ -182,7 +182,7 @@ void TestStartMenu::newProjectCancelledChangesNothing()
     QCOMPARE(w->SaveDialog1->fileName(), QStringLiteral("NoName"));
 }
 
-void TestStartMenu::openProjectKeepsThePathForNextTime()
+void TestStartMenu::shouldKeepThePathOfOpenProjectForNextTime()
 {
     StartFixture f;
     QVERIFY(f.makeProjectsFolder());
@@ -206,7 +206,7 @@ void TestStartMenu::openProjectKeepsThePathForNextTime()
     QCOMPARE(open[1].fileName, f.projectPath(QStringLiteral("my.trip.dat")));
 }
 
-void TestStartMenu::deleteProjectRemovesTheThreeFiles_data()
+void TestStartMenu::shouldRemoveTheThreeFilesOnDeleteProject_data()
 {
     QTest::addColumn<QString>("picked");
     QTest::addColumn<QString>("base");
@@ -218,7 +218,7 @@ void TestStartMenu::deleteProjectRemovesTheThreeFiles_data()
     QTest::newRow("index file missing") << "Solo.dat" << "Solo" << QStringList{".dat", ".blb"} << QStringList{};
 }
 
-void TestStartMenu::deleteProjectRemovesTheThreeFiles()
+void TestStartMenu::shouldRemoveTheThreeFilesOnDeleteProject()
 {
     QFETCH(QString, picked);
     QFETCH(QString, base);
@@ -251,14 +251,14 @@ void TestStartMenu::deleteProjectRemovesTheThreeFiles()
     QCOMPARE(w->OpenDialog1->fileName(), QString());
 }
 
-void TestStartMenu::deleteProjectAnsweredNoOrCancelledDeletesNothing_data()
+void TestStartMenu::shouldDeleteNothingWhenDeleteProjectIsAnsweredNoOrCancelled_data()
 {
     QTest::addColumn<bool>("cancel");
     QTest::newRow("answered No") << false;
     QTest::newRow("dialog cancelled") << true;
 }
 
-void TestStartMenu::deleteProjectAnsweredNoOrCancelledDeletesNothing()
+void TestStartMenu::shouldDeleteNothingWhenDeleteProjectIsAnsweredNoOrCancelled()
 {
     QFETCH(bool, cancel);
     StartFixture f;
@@ -290,7 +290,7 @@ void TestStartMenu::deleteProjectAnsweredNoOrCancelledDeletesNothing()
     QCOMPARE(f.dialogs.callsOf(DialogKind::OpenFile).last().fileName, QString());
 }
 
-void TestStartMenu::schedulingWithoutAProjectShowsTheMessage()
+void TestStartMenu::shouldShowTheMessageOnSchedulingWithoutAProject()
 {
     StartFixture f;
     TfmStart* w = f.start();
@@ -303,7 +303,7 @@ void TestStartMenu::schedulingWithoutAProjectShowsTheMessage()
                          [w](QWidget* t) { return t->isVisible() && t != w; }));
 }
 
-void TestStartMenu::schedulingWithAProjectAsksNothing()
+void TestStartMenu::shouldAskNothingOnSchedulingWithAProject()
 {
     StartFixture f;
     QVERIFY(f.makeProjectsFolder());
@@ -323,7 +323,7 @@ void TestStartMenu::schedulingWithAProjectAsksNothing()
     QCOMPARE(f.dialogs.calls().size(), 0);
 }
 
-void TestStartMenu::helpShowsWhatIsMissing_data()
+void TestStartMenu::shouldShowWhatIsMissingForHelp_data()
 {
     QTest::addColumn<bool>("helpFileThere");
     QTest::addColumn<bool>("byF1");
@@ -334,7 +334,7 @@ void TestStartMenu::helpShowsWhatIsMissing_data()
                                      << "No help viewer is installed to show '%1' (for example xchm or kchmviewer).";
 }
 
-void TestStartMenu::helpShowsWhatIsMissing()
+void TestStartMenu::shouldShowWhatIsMissingForHelp()
 {
     QFETCH(bool, helpFileThere);
     QFETCH(bool, byF1);
@@ -356,7 +356,7 @@ void TestStartMenu::helpShowsWhatIsMissing()
     QVERIFY(f.shell.calls().isEmpty());
 }
 
-void TestStartMenu::helpStartsTheViewerWithTheHelpFile()
+void TestStartMenu::shouldStartTheViewerWithTheHelpFileOnHelp()
 {
     StartFixture f;
     QVERIFY(QDir(f.appDir()).mkdir(QStringLiteral("Help")));
@@ -375,7 +375,7 @@ void TestStartMenu::helpStartsTheViewerWithTheHelpFile()
     QCOMPARE(f.shell.calls()[0].parameters, chm);
 }
 
-void TestStartMenu::exitEndsTheMessageLoop()
+void TestStartMenu::shouldEndTheMessageLoopOnExit()
 {
     StartFixture f;
     TfmStart* w = f.start();

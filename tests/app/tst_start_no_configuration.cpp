@@ -53,14 +53,14 @@ public:
     explicit TestStartNoConfiguration(QString configFolder) : m_configFolder(std::move(configFolder)) {}
 
 private slots:
-    void usingTheProgramWritesNoConfiguration_data();
-    void usingTheProgramWritesNoConfiguration();
+    void shouldWriteNoConfigurationWhileTheProgramIsUsed_data();
+    void shouldWriteNoConfigurationWhileTheProgramIsUsed();
 
 private:
     QString m_configFolder;
 };
 
-void TestStartNoConfiguration::usingTheProgramWritesNoConfiguration_data()
+void TestStartNoConfiguration::shouldWriteNoConfigurationWhileTheProgramIsUsed_data()
 {
     QTest::addColumn<QString>("command"); // the main window's menu item
     QTest::addColumn<QString>("typed");   // into the file dialog; empty cancels it
@@ -70,7 +70,7 @@ void TestStartNoConfiguration::usingTheProgramWritesNoConfiguration_data()
     QTest::newRow("Delete project cancelled") << "mnDelete" << QString();
 }
 
-void TestStartNoConfiguration::usingTheProgramWritesNoConfiguration()
+void TestStartNoConfiguration::shouldWriteNoConfigurationWhileTheProgramIsUsed()
 {
     QFETCH(QString, command);
     QFETCH(QString, typed);

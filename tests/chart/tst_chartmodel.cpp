@@ -28,34 +28,34 @@ class TestChartModel : public QObject
     Q_OBJECT
 
 private slots:
-    void setMinimumAboveMaximumIsRefused_data();
-    void setMinimumAboveMaximumIsRefused();
-    void maximumFirstThenMinimumWorks();
-    void nonFiniteValuesAreRefused();
-    void setMinMax_data();
-    void setMinMax();
-    void automaticRangeFollowsSeries();
-    void switchingAutomaticOffKeepsRange();
-    void zoomPercent_data();
-    void zoomPercent();
-    void zoomWorksOnAllFourAxesAndTellsOnce();
-    void hookLabels_data();
-    void hookLabels();
-    void hookThatDoesNotAdvanceTerminates_data();
-    void hookThatDoesNotAdvanceTerminates();
-    void hookLeavingStopKeepsOwnLabels();
-    void ownLabels_data();
-    void ownLabels();
-    void pointsStayOrderedByStart();
-    void addRefusesNonFiniteValues();
-    void candidatesCoverEveryVisibleBar_data();
-    void candidatesCoverEveryVisibleBar();
-    void seriesChangesAreTold();
-    void colorRefs_data();
-    void colorRefs();
+    void shouldRefuseToSetAMinimumAboveTheMaximum_data();
+    void shouldRefuseToSetAMinimumAboveTheMaximum();
+    void shouldAcceptTheMaximumFirstThenTheMinimum();
+    void shouldRefuseNonFiniteValuesForTheAxisRange();
+    void shouldSetTheAxisRangeWithSetMinMax_data();
+    void shouldSetTheAxisRangeWithSetMinMax();
+    void shouldFollowTheSeriesWithAnAutomaticRange();
+    void shouldKeepTheRangeWhenAutomaticIsSwitchedOff();
+    void shouldZoomByPercent_data();
+    void shouldZoomByPercent();
+    void shouldZoomAllFourAxesAndTellOnce();
+    void shouldPlaceTheLabelsTheHookGives_data();
+    void shouldPlaceTheLabelsTheHookGives();
+    void shouldTerminateWhenTheHookDoesNotAdvance_data();
+    void shouldTerminateWhenTheHookDoesNotAdvance();
+    void shouldKeepOwnLabelsWhenTheHookLeavesStop();
+    void shouldPlaceOwnLabels_data();
+    void shouldPlaceOwnLabels();
+    void shouldKeepPointsOrderedByStart();
+    void shouldRefuseNonFiniteValuesOnAdd();
+    void shouldCoverEveryVisibleBarWithTheCandidates_data();
+    void shouldCoverEveryVisibleBarWithTheCandidates();
+    void shouldTellSeriesChanges();
+    void shouldConvertColorRefs_data();
+    void shouldConvertColorRefs();
 };
 
-void TestChartModel::setMinimumAboveMaximumIsRefused_data()
+void TestChartModel::shouldRefuseToSetAMinimumAboveTheMaximum_data()
 {
     QTest::addColumn<double>("maximum");
     QTest::addColumn<double>("minimum");
@@ -67,7 +67,7 @@ void TestChartModel::setMinimumAboveMaximumIsRefused_data()
     QTest::newRow("below") << 10.0 << -5.0 << false;
 }
 
-void TestChartModel::setMinimumAboveMaximumIsRefused()
+void TestChartModel::shouldRefuseToSetAMinimumAboveTheMaximum()
 {
     QFETCH(double, maximum);
     QFETCH(double, minimum);
@@ -89,7 +89,7 @@ void TestChartModel::setMinimumAboveMaximumIsRefused()
     QCOMPARE(axis.maximum(), maximum);
 }
 
-void TestChartModel::maximumFirstThenMinimumWorks()
+void TestChartModel::shouldAcceptTheMaximumFirstThenTheMinimum()
 {
     // The window's initial range on a fresh axis: maximum first, then minimum.
     const double today = encodeDate(2024, 5, 10);
@@ -110,7 +110,7 @@ void TestChartModel::maximumFirstThenMinimumWorks()
     QCOMPARE(axis.maximum(), today + 30);
 }
 
-void TestChartModel::nonFiniteValuesAreRefused()
+void TestChartModel::shouldRefuseNonFiniteValuesForTheAxisRange()
 {
     Chart chart;
     ChartAxis& axis = chart.leftAxis();
@@ -123,7 +123,7 @@ void TestChartModel::nonFiniteValuesAreRefused()
     QCOMPARE(axis.maximum(), 30.0);
 }
 
-void TestChartModel::setMinMax_data()
+void TestChartModel::shouldSetTheAxisRangeWithSetMinMax_data()
 {
     QTest::addColumn<double>("a");
     QTest::addColumn<double>("b");
@@ -138,7 +138,7 @@ void TestChartModel::setMinMax_data()
     QTest::newRow("reversed and narrow") << 1.0 + 1e-12 << 1.0 << 1.0 << 1.0 + ChartAxis::smallestRange;
 }
 
-void TestChartModel::setMinMax()
+void TestChartModel::shouldSetTheAxisRangeWithSetMinMax()
 {
     QFETCH(double, a);
     QFETCH(double, b);
@@ -160,7 +160,7 @@ void TestChartModel::setMinMax()
     QCOMPARE(changed.count(), 1);
 }
 
-void TestChartModel::automaticRangeFollowsSeries()
+void TestChartModel::shouldFollowTheSeriesWithAnAutomaticRange()
 {
     Chart chart;
     GanttSeries& s = chart.series();
@@ -180,7 +180,7 @@ void TestChartModel::automaticRangeFollowsSeries()
     QVERIFY(one.bottomAxis().minimum() <= 50 && one.bottomAxis().maximum() >= 50);
 }
 
-void TestChartModel::switchingAutomaticOffKeepsRange()
+void TestChartModel::shouldKeepTheRangeWhenAutomaticIsSwitchedOff()
 {
     Chart chart;
     chart.series().add(10, 20, 1, QStringLiteral("a"), 0);
@@ -193,7 +193,7 @@ void TestChartModel::switchingAutomaticOffKeepsRange()
     QCOMPARE(chart.bottomAxis().maximum(), 40.0);
 }
 
-void TestChartModel::zoomPercent_data()
+void TestChartModel::shouldZoomByPercent_data()
 {
     QTest::addColumn<double>("lo");
     QTest::addColumn<double>("hi");
@@ -208,7 +208,7 @@ void TestChartModel::zoomPercent_data()
     QTest::newRow("dates around today") << 45396.0 << 45456.0 << QList<double>{120} << 45408.0 << 45444.0;
 }
 
-void TestChartModel::zoomPercent()
+void TestChartModel::shouldZoomByPercent()
 {
     QFETCH(double, lo);
     QFETCH(double, hi);
@@ -224,7 +224,7 @@ void TestChartModel::zoomPercent()
     QVERIFY(qAbs(chart.bottomAxis().maximum() - expectedHi) < 1e-9);
 }
 
-void TestChartModel::zoomWorksOnAllFourAxesAndTellsOnce()
+void TestChartModel::shouldZoomAllFourAxesAndTellOnce()
 {
     Chart chart;
     chart.bottomAxis().setMinMax(0, 60);
@@ -244,7 +244,7 @@ void TestChartModel::zoomWorksOnAllFourAxesAndTellsOnce()
     QCOMPARE(chart.rightAxis().maximum(), 6.0);
 }
 
-void TestChartModel::hookLabels_data()
+void TestChartModel::shouldPlaceTheLabelsTheHookGives_data()
 {
     QTest::addColumn<double>("lo");
     QTest::addColumn<double>("hi");
@@ -260,7 +260,7 @@ void TestChartModel::hookLabels_data()
     QTest::newRow("stop after two labels keeps them") << 0.0 << 100.0 << 10.0 << 2 << QList<double>{10, 20};
 }
 
-void TestChartModel::hookLabels()
+void TestChartModel::shouldPlaceTheLabelsTheHookGives()
 {
     QFETCH(double, lo);
     QFETCH(double, hi);
@@ -291,7 +291,7 @@ void TestChartModel::hookLabels()
     QCOMPARE(indexes.size(), labels.size() + 1);
 }
 
-void TestChartModel::hookThatDoesNotAdvanceTerminates_data()
+void TestChartModel::shouldTerminateWhenTheHookDoesNotAdvance_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("expectedCount");
@@ -302,7 +302,7 @@ void TestChartModel::hookThatDoesNotAdvanceTerminates_data()
     QTest::newRow("gives NaN") << 3 << 0;
 }
 
-void TestChartModel::hookThatDoesNotAdvanceTerminates()
+void TestChartModel::shouldTerminateWhenTheHookDoesNotAdvance()
 {
     QFETCH(int, kind);
     QFETCH(int, expectedCount);
@@ -324,7 +324,7 @@ void TestChartModel::hookThatDoesNotAdvanceTerminates()
     QVERIFY(calls <= Chart::maxLabels);
 }
 
-void TestChartModel::hookLeavingStopKeepsOwnLabels()
+void TestChartModel::shouldKeepOwnLabelsWhenTheHookLeavesStop()
 {
     Chart chart;
     chart.onGetNextAxisLabel = [&](ChartAxis& axis, int, double& value, bool& stop) {
@@ -339,7 +339,7 @@ void TestChartModel::hookLeavingStopKeepsOwnLabels()
     QCOMPARE(chart.axisLabels(chart.bottomAxis()), (QList<double>{7, 14, 21, 28}));
 }
 
-void TestChartModel::ownLabels_data()
+void TestChartModel::shouldPlaceOwnLabels_data()
 {
     QTest::addColumn<double>("lo");
     QTest::addColumn<double>("hi");
@@ -357,7 +357,7 @@ void TestChartModel::ownLabels_data()
         << QList<double>{0, 100, 200, 300, 400, 500, 600, 700, 800, 900, 1000};
 }
 
-void TestChartModel::ownLabels()
+void TestChartModel::shouldPlaceOwnLabels()
 {
     QFETCH(double, lo);
     QFETCH(double, hi);
@@ -373,7 +373,7 @@ void TestChartModel::ownLabels()
     QCOMPARE(chart.axisLabels(axis), labels);
 }
 
-void TestChartModel::pointsStayOrderedByStart()
+void TestChartModel::shouldKeepPointsOrderedByStart()
 {
     Chart chart;
     GanttSeries& s = chart.series();
@@ -402,7 +402,7 @@ void TestChartModel::pointsStayOrderedByStart()
     QCOMPARE(s.add(2, 3, 1, QStringLiteral("after clear"), 0), 0);
 }
 
-void TestChartModel::addRefusesNonFiniteValues()
+void TestChartModel::shouldRefuseNonFiniteValuesOnAdd()
 {
     Chart chart;
     GanttSeries& s = chart.series();
@@ -412,7 +412,7 @@ void TestChartModel::addRefusesNonFiniteValues()
     QCOMPARE(s.count(), 0);
 }
 
-void TestChartModel::candidatesCoverEveryVisibleBar_data()
+void TestChartModel::shouldCoverEveryVisibleBarWithTheCandidates_data()
 {
     QTest::addColumn<double>("lo");
     QTest::addColumn<double>("hi");
@@ -428,7 +428,7 @@ void TestChartModel::candidatesCoverEveryVisibleBar_data()
     }
 }
 
-void TestChartModel::candidatesCoverEveryVisibleBar()
+void TestChartModel::shouldCoverEveryVisibleBarWithTheCandidates()
 {
     QFETCH(double, lo);
     QFETCH(double, hi);
@@ -458,7 +458,7 @@ void TestChartModel::candidatesCoverEveryVisibleBar()
         QCOMPARE(last - first, visible);
 }
 
-void TestChartModel::seriesChangesAreTold()
+void TestChartModel::shouldTellSeriesChanges()
 {
     Chart chart;
     QSignalSpy changed(&chart, &Chart::changed);
@@ -468,7 +468,7 @@ void TestChartModel::seriesChangesAreTold()
     QCOMPARE(changed.count(), 3);
 }
 
-void TestChartModel::colorRefs_data()
+void TestChartModel::shouldConvertColorRefs_data()
 {
     QTest::addColumn<quint32>("colorRef");
     QTest::addColumn<QColor>("color");
@@ -480,7 +480,7 @@ void TestChartModel::colorRefs_data()
     QTest::newRow("mixed") << quint32(0x123456) << QColor(0x56, 0x34, 0x12);
 }
 
-void TestChartModel::colorRefs()
+void TestChartModel::shouldConvertColorRefs()
 {
     QFETCH(quint32, colorRef);
     QFETCH(QColor, color);

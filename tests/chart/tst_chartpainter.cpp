@@ -12,21 +12,21 @@ class TestChartPainter : public QObject
     Q_OBJECT
 
 private slots:
-    void mapsValuesToPixels_data();
-    void mapsValuesToPixels();
-    void invertedAxisPutsRowOneAtTheTop();
-    void scalesWithPixelSize();
-    void drawsOnlyVisibleBars_data();
-    void drawsOnlyVisibleBars();
-    void hitTest_data();
-    void hitTest();
-    void overlappingBarsHitNearestRow();
-    void barsShowTheirColours_data();
-    void barsShowTheirColours();
-    void emptyChartPaints();
+    void shouldMapValuesToPixels_data();
+    void shouldMapValuesToPixels();
+    void shouldPutRowOneAtTheTopOfAnInvertedAxis();
+    void shouldScaleWithPixelSize();
+    void shouldDrawOnlyVisibleBars_data();
+    void shouldDrawOnlyVisibleBars();
+    void shouldFindTheBarAtAPoint_data();
+    void shouldFindTheBarAtAPoint();
+    void shouldHitTheNearestRowAmongOverlappingBars();
+    void shouldShowTheColoursOfTheBars_data();
+    void shouldShowTheColoursOfTheBars();
+    void shouldPaintAnEmptyChart();
 };
 
-void TestChartPainter::mapsValuesToPixels_data()
+void TestChartPainter::shouldMapValuesToPixels_data()
 {
     QTest::addColumn<double>("x");
     QTest::addColumn<double>("y");
@@ -39,7 +39,7 @@ void TestChartPainter::mapsValuesToPixels_data()
     QTest::newRow("before the range") << -50.0 << 45.0 << -0.5 << 1.5;
 }
 
-void TestChartPainter::mapsValuesToPixels()
+void TestChartPainter::shouldMapValuesToPixels()
 {
     QFETCH(double, x);
     QFETCH(double, y);
@@ -63,7 +63,7 @@ void TestChartPainter::mapsValuesToPixels()
     QVERIFY(qAbs(painter.yValue(p.y()) - y) < 1e-9);
 }
 
-void TestChartPainter::invertedAxisPutsRowOneAtTheTop()
+void TestChartPainter::shouldPutRowOneAtTheTopOfAnInvertedAxis()
 {
     Chart chart;
     setUpPlanChart(chart);
@@ -86,7 +86,7 @@ void TestChartPainter::invertedAxisPutsRowOneAtTheTop()
     QVERIFY(painter.toPixel(0, 1).y() > painter.toPixel(0, 2).y());
 }
 
-void TestChartPainter::scalesWithPixelSize()
+void TestChartPainter::shouldScaleWithPixelSize()
 {
     // The same chart on a page in millimetres (a quarter of a unit per pixel) is the screen
     // picture scaled down.
@@ -110,7 +110,7 @@ void TestChartPainter::scalesWithPixelSize()
     QCOMPARE(page.pointAt(row3 + QPointF(0, -2.1)), -1);
 }
 
-void TestChartPainter::drawsOnlyVisibleBars_data()
+void TestChartPainter::shouldDrawOnlyVisibleBars_data()
 {
     QTest::addColumn<double>("lo");
     QTest::addColumn<double>("hi");
@@ -126,7 +126,7 @@ void TestChartPainter::drawsOnlyVisibleBars_data()
     QTest::newRow("after every bar") << 1500.0 << 1600.0 << 0.0 << 2000.0 << 0;
 }
 
-void TestChartPainter::drawsOnlyVisibleBars()
+void TestChartPainter::shouldDrawOnlyVisibleBars()
 {
     QFETCH(double, lo);
     QFETCH(double, hi);
@@ -149,7 +149,7 @@ void TestChartPainter::drawsOnlyVisibleBars()
              qPrintable(QString::number(painter.barsDrawn())));
 }
 
-void TestChartPainter::hitTest_data()
+void TestChartPainter::shouldFindTheBarAtAPoint_data()
 {
     QTest::addColumn<double>("x");
     QTest::addColumn<double>("y");
@@ -163,7 +163,7 @@ void TestChartPainter::hitTest_data()
     QTest::newRow("before every bar") << encodeDate(2024, 4, 26) << 1.0 << -1;
 }
 
-void TestChartPainter::hitTest()
+void TestChartPainter::shouldFindTheBarAtAPoint()
 {
     QFETCH(double, x);
     QFETCH(double, y);
@@ -177,7 +177,7 @@ void TestChartPainter::hitTest()
     QCOMPARE(painter.pointAt(QPointF(-5, -5)), -1);
 }
 
-void TestChartPainter::overlappingBarsHitNearestRow()
+void TestChartPainter::shouldHitTheNearestRowAmongOverlappingBars()
 {
     // With 300 rows in view the 16-pixel bars overlap; a click goes to the row nearest to it.
     Chart chart;
@@ -192,7 +192,7 @@ void TestChartPainter::overlappingBarsHitNearestRow()
         QCOMPARE(painter.pointAt(painter.toPixel(15, row)), row - 1);
 }
 
-void TestChartPainter::barsShowTheirColours_data()
+void TestChartPainter::shouldShowTheColoursOfTheBars_data()
 {
     QTest::addColumn<QDate>("day");
     QTest::addColumn<int>("row");
@@ -205,7 +205,7 @@ void TestChartPainter::barsShowTheirColours_data()
     QTest::newRow("white where no bar is") << QDate(2024, 5, 25) << 2 << QColor(255, 255, 255);
 }
 
-void TestChartPainter::barsShowTheirColours()
+void TestChartPainter::shouldShowTheColoursOfTheBars()
 {
     QFETCH(QDate, day);
     QFETCH(int, row);
@@ -232,7 +232,7 @@ void TestChartPainter::barsShowTheirColours()
         image.save(QString::fromLocal8Bit(out));
 }
 
-void TestChartPainter::emptyChartPaints()
+void TestChartPainter::shouldPaintAnEmptyChart()
 {
     // No bars, automatic axes with nothing to follow, a zero-size target: nothing breaks.
     Chart chart;

@@ -33,15 +33,15 @@ class TestChartWidget : public QObject
     Q_OBJECT
 
 private slots:
-    void clickOnBarEmitsItsIndex_data();
-    void clickOnBarEmitsItsIndex();
-    void leftDragZoomsToRectangleAndBackDragUndoes();
-    void rightDragScrolls();
-    void mouseMoveIsTold();
-    void paintsTheBars();
+    void shouldEmitTheIndexOfAClickedBar_data();
+    void shouldEmitTheIndexOfAClickedBar();
+    void shouldZoomToTheRectangleOnLeftDragAndUndoOnBackDrag();
+    void shouldScrollOnRightDrag();
+    void shouldTellMouseMoves();
+    void shouldPaintTheBars();
 };
 
-void TestChartWidget::clickOnBarEmitsItsIndex_data()
+void TestChartWidget::shouldEmitTheIndexOfAClickedBar_data()
 {
     QTest::addColumn<double>("x");
     QTest::addColumn<double>("y");
@@ -54,7 +54,7 @@ void TestChartWidget::clickOnBarEmitsItsIndex_data()
     QTest::newRow("no bar there") << encodeDate(2024, 5, 25) << 3.0 << int(Qt::LeftButton) << -1;
 }
 
-void TestChartWidget::clickOnBarEmitsItsIndex()
+void TestChartWidget::shouldEmitTheIndexOfAClickedBar()
 {
     QFETCH(double, x);
     QFETCH(double, y);
@@ -83,7 +83,7 @@ void TestChartWidget::clickOnBarEmitsItsIndex()
     QCOMPARE(clicked.at(0).at(3).toPoint(), pos);
 }
 
-void TestChartWidget::leftDragZoomsToRectangleAndBackDragUndoes()
+void TestChartWidget::shouldZoomToTheRectangleOnLeftDragAndUndoOnBackDrag()
 {
     Chart chart;
     setUpPlanChart(chart);
@@ -116,7 +116,7 @@ void TestChartWidget::leftDragZoomsToRectangleAndBackDragUndoes()
     QVERIFY(!chart.bottomAxis().automatic());
 }
 
-void TestChartWidget::rightDragScrolls()
+void TestChartWidget::shouldScrollOnRightDrag()
 {
     Chart chart;
     setUpPlanChart(chart);
@@ -143,7 +143,7 @@ void TestChartWidget::rightDragScrolls()
     QVERIFY(dx > 4.9 && dx < 5.1 && dy > 2.8 && dy < 3.2);
 }
 
-void TestChartWidget::mouseMoveIsTold()
+void TestChartWidget::shouldTellMouseMoves()
 {
     Chart chart;
     ChartWidget w(&chart);
@@ -155,7 +155,7 @@ void TestChartWidget::mouseMoveIsTold()
     QCOMPARE(moved.at(0).at(1).toPoint(), QPoint(40, 50));
 }
 
-void TestChartWidget::paintsTheBars()
+void TestChartWidget::shouldPaintTheBars()
 {
     Chart chart;
     setUpPlanChart(chart);

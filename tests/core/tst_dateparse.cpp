@@ -15,21 +15,21 @@ private slots:
     void init() { setFixedClock(encodeDate(2026, 12, 11) + 0.5); }
     void cleanup() { clearFixedClock(); }
 
-    void dates_data();
-    void dates();
-    void dateRoundTrip_data();
-    void dateRoundTrip();
-    void times_data();
-    void times();
-    void dateTimes_data();
-    void dateTimes();
-    void dateTimeToStrRoundTrip_data();
-    void dateTimeToStrRoundTrip();
-    void failedParseLeavesValue();
-    void strToRaisesConvertErrors();
+    void shouldParseDates_data();
+    void shouldParseDates();
+    void shouldReadFormattedDatesBack_data();
+    void shouldReadFormattedDatesBack();
+    void shouldParseTimes_data();
+    void shouldParseTimes();
+    void shouldParseDateTimes_data();
+    void shouldParseDateTimes();
+    void shouldReadDateTimeToStrBack_data();
+    void shouldReadDateTimeToStrBack();
+    void shouldLeaveTheValueWhenParsingFails();
+    void shouldRaiseConvertErrorsFromStrToDateAndTime();
 };
 
-void TestDateParse::dates_data()
+void TestDateParse::shouldParseDates_data()
 {
     QTest::addColumn<QString>("region");
     QTest::addColumn<QString>("text");
@@ -79,7 +79,7 @@ void TestDateParse::dates_data()
     QTest::newRow("blank separator refuses slashes") << "unreadable" << "5/1/2024" << QDate();
 }
 
-void TestDateParse::dates()
+void TestDateParse::shouldParseDates()
 {
     QFETCH(QString, region);
     QFETCH(QString, text);
@@ -93,7 +93,7 @@ void TestDateParse::dates()
         QCOMPARE(value, -7.0);
 }
 
-void TestDateParse::dateRoundTrip_data()
+void TestDateParse::shouldReadFormattedDatesBack_data()
 {
     QTest::addColumn<QString>("region");
     QTest::addColumn<QDate>("date");
@@ -106,7 +106,7 @@ void TestDateParse::dateRoundTrip_data()
                                                                                     << date;
 }
 
-void TestDateParse::dateRoundTrip()
+void TestDateParse::shouldReadFormattedDatesBack()
 {
     QFETCH(QString, region);
     QFETCH(QDate, date);
@@ -118,7 +118,7 @@ void TestDateParse::dateRoundTrip()
     QCOMPARE(back, value);
 }
 
-void TestDateParse::times_data()
+void TestDateParse::shouldParseTimes_data()
 {
     QTest::addColumn<QString>("region");
     QTest::addColumn<QString>("text");
@@ -153,7 +153,7 @@ void TestDateParse::times_data()
     QTest::newRow("de English marker still read") << "de" << "8:05 PM" << QTime(20, 5);
 }
 
-void TestDateParse::times()
+void TestDateParse::shouldParseTimes()
 {
     QFETCH(QString, region);
     QFETCH(QString, text);
@@ -169,7 +169,7 @@ void TestDateParse::times()
     }
 }
 
-void TestDateParse::dateTimes_data()
+void TestDateParse::shouldParseDateTimes_data()
 {
     QTest::addColumn<QString>("region");
     QTest::addColumn<QString>("text");
@@ -189,7 +189,7 @@ void TestDateParse::dateTimes_data()
     QTest::newRow("de date and time") << "de" << "01.05.2024 20:05" << true << may1 + encodeTime(20, 5, 0);
 }
 
-void TestDateParse::dateTimes()
+void TestDateParse::shouldParseDateTimes()
 {
     QFETCH(QString, region);
     QFETCH(QString, text);
@@ -201,7 +201,7 @@ void TestDateParse::dateTimes()
         QCOMPARE(value, expected);
 }
 
-void TestDateParse::dateTimeToStrRoundTrip_data()
+void TestDateParse::shouldReadDateTimeToStrBack_data()
 {
     QTest::addColumn<QString>("region");
     QTest::addColumn<double>("value");
@@ -213,7 +213,7 @@ void TestDateParse::dateTimeToStrRoundTrip_data()
             QTest::addRow("%s %g", region, value) << QString::fromLatin1(region) << value;
 }
 
-void TestDateParse::dateTimeToStrRoundTrip()
+void TestDateParse::shouldReadDateTimeToStrBack()
 {
     QFETCH(QString, region);
     QFETCH(double, value);
@@ -224,14 +224,14 @@ void TestDateParse::dateTimeToStrRoundTrip()
     QCOMPARE(toQDateTime(back), toQDateTime(value));
 }
 
-void TestDateParse::failedParseLeavesValue()
+void TestDateParse::shouldLeaveTheValueWhenParsingFails()
 {
     DateTime value = 123.5;
     QVERIFY(!Format::tryStrToDateTime(QStringLiteral("5/1/2024 8:99"), value, RegionalSettings::us()));
     QCOMPARE(value, 123.5);
 }
 
-void TestDateParse::strToRaisesConvertErrors()
+void TestDateParse::shouldRaiseConvertErrorsFromStrToDateAndTime()
 {
     const FormatSettings fs = RegionalSettings::us();
     QCOMPARE(Format::strToDate(QStringLiteral("5/1/2024"), fs), encodeDate(2024, 5, 1));

@@ -15,29 +15,29 @@ class TestDateTime : public QObject
 private slots:
     void cleanup() { clearFixedClock(); }
 
-    void encodeDate_data();
-    void encodeDate();
-    void encodeDateRefusesImpossibleDates_data();
-    void encodeDateRefusesImpossibleDates();
-    void encodeTime_data();
-    void encodeTime();
-    void encodeTimeRefusesOutOfRange_data();
-    void encodeTimeRefusesOutOfRange();
-    void decode_data();
-    void decode();
-    void decodeRefusesValuesOutsideTheCalendar_data();
-    void decodeRefusesValuesOutsideTheCalendar();
-    void qDateTimeRoundTrip_data();
-    void qDateTimeRoundTrip();
-    void fromQtRefusesInvalidValues();
-    void dateOfAndTimeOf_data();
-    void dateOfAndTimeOf();
-    void weekday_data();
-    void weekday();
-    void fixedClock();
+    void shouldEncodeDates_data();
+    void shouldEncodeDates();
+    void shouldRefuseToEncodeImpossibleDates_data();
+    void shouldRefuseToEncodeImpossibleDates();
+    void shouldEncodeTimes_data();
+    void shouldEncodeTimes();
+    void shouldRefuseToEncodeTimesOutOfRange_data();
+    void shouldRefuseToEncodeTimesOutOfRange();
+    void shouldDecodeValues_data();
+    void shouldDecodeValues();
+    void shouldRefuseToDecodeValuesOutsideTheCalendar_data();
+    void shouldRefuseToDecodeValuesOutsideTheCalendar();
+    void shouldConvertToAndFromQDateTime_data();
+    void shouldConvertToAndFromQDateTime();
+    void shouldRefuseInvalidQtValues();
+    void shouldSplitValuesWithDateOfAndTimeOf_data();
+    void shouldSplitValuesWithDateOfAndTimeOf();
+    void shouldGiveTheWeekday_data();
+    void shouldGiveTheWeekday();
+    void shouldUseTheFixedClockUntilItIsCleared();
 };
 
-void TestDateTime::encodeDate_data()
+void TestDateTime::shouldEncodeDates_data()
 {
     QTest::addColumn<QDate>("date");
     QTest::addColumn<double>("expected");
@@ -51,7 +51,7 @@ void TestDateTime::encodeDate_data()
     QTest::newRow("last day") << QDate(9999, 12, 31) << 2958465.0;
 }
 
-void TestDateTime::encodeDate()
+void TestDateTime::shouldEncodeDates()
 {
     QFETCH(QDate, date);
     QFETCH(double, expected);
@@ -60,7 +60,7 @@ void TestDateTime::encodeDate()
     QCOMPARE(toQDate(expected), date);
 }
 
-void TestDateTime::encodeDateRefusesImpossibleDates_data()
+void TestDateTime::shouldRefuseToEncodeImpossibleDates_data()
 {
     QTest::addColumn<int>("year");
     QTest::addColumn<int>("month");
@@ -72,7 +72,7 @@ void TestDateTime::encodeDateRefusesImpossibleDates_data()
     QTest::newRow("year 10000") << 10000 << 1 << 1;
 }
 
-void TestDateTime::encodeDateRefusesImpossibleDates()
+void TestDateTime::shouldRefuseToEncodeImpossibleDates()
 {
     QFETCH(int, year);
     QFETCH(int, month);
@@ -80,7 +80,7 @@ void TestDateTime::encodeDateRefusesImpossibleDates()
     QVERIFY_THROWS_EXCEPTION(EConvertError, DateTimeUtil::encodeDate(year, month, day));
 }
 
-void TestDateTime::encodeTime_data()
+void TestDateTime::shouldEncodeTimes_data()
 {
     QTest::addColumn<int>("hour");
     QTest::addColumn<int>("minute");
@@ -95,7 +95,7 @@ void TestDateTime::encodeTime_data()
     QTest::newRow("last millisecond") << 23 << 59 << 59 << 999 << 86399999 / 86400000.0;
 }
 
-void TestDateTime::encodeTime()
+void TestDateTime::shouldEncodeTimes()
 {
     QFETCH(int, hour);
     QFETCH(int, minute);
@@ -105,7 +105,7 @@ void TestDateTime::encodeTime()
     QCOMPARE(DateTimeUtil::encodeTime(hour, minute, second, msec), expected);
 }
 
-void TestDateTime::encodeTimeRefusesOutOfRange_data()
+void TestDateTime::shouldRefuseToEncodeTimesOutOfRange_data()
 {
     QTest::addColumn<int>("hour");
     QTest::addColumn<int>("minute");
@@ -120,7 +120,7 @@ void TestDateTime::encodeTimeRefusesOutOfRange_data()
     QTest::newRow("msec 1000") << 10 << 0 << 0 << 1000;
 }
 
-void TestDateTime::encodeTimeRefusesOutOfRange()
+void TestDateTime::shouldRefuseToEncodeTimesOutOfRange()
 {
     QFETCH(int, hour);
     QFETCH(int, minute);
@@ -129,7 +129,7 @@ void TestDateTime::encodeTimeRefusesOutOfRange()
     QVERIFY_THROWS_EXCEPTION(EConvertError, DateTimeUtil::encodeTime(hour, minute, second, msec));
 }
 
-void TestDateTime::decode_data()
+void TestDateTime::shouldDecodeValues_data()
 {
     QTest::addColumn<double>("value");
     QTest::addColumn<QDate>("date");
@@ -149,7 +149,7 @@ void TestDateTime::decode_data()
     QTest::newRow("last moment of the calendar") << 2958465.0 + 86399999 / 86400000.0 << QDate(9999, 12, 31) << QTime(23, 59, 59, 999);
 }
 
-void TestDateTime::decode()
+void TestDateTime::shouldDecodeValues()
 {
     QFETCH(double, value);
     QFETCH(QDate, date);
@@ -164,7 +164,7 @@ void TestDateTime::decode()
     QCOMPARE(QTime(h, mi, s, ms), time);
 }
 
-void TestDateTime::decodeRefusesValuesOutsideTheCalendar_data()
+void TestDateTime::shouldRefuseToDecodeValuesOutsideTheCalendar_data()
 {
     QTest::addColumn<double>("value");
     QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN();
@@ -174,7 +174,7 @@ void TestDateTime::decodeRefusesValuesOutsideTheCalendar_data()
     QTest::newRow("huge") << 1e300;
 }
 
-void TestDateTime::decodeRefusesValuesOutsideTheCalendar()
+void TestDateTime::shouldRefuseToDecodeValuesOutsideTheCalendar()
 {
     QFETCH(double, value);
     QVERIFY_THROWS_EXCEPTION(EConvertError, toQDate(value));
@@ -182,7 +182,7 @@ void TestDateTime::decodeRefusesValuesOutsideTheCalendar()
     QVERIFY_THROWS_EXCEPTION(EConvertError, DateTimeUtil::dayOfTheWeek(value));
 }
 
-void TestDateTime::qDateTimeRoundTrip_data()
+void TestDateTime::shouldConvertToAndFromQDateTime_data()
 {
     QTest::addColumn<QDateTime>("dateTime");
     QTest::addColumn<double>("value");
@@ -192,7 +192,7 @@ void TestDateTime::qDateTimeRoundTrip_data()
     QTest::newRow("far past") << QDateTime(QDate(1066, 10, 14), QTime(9, 30)) << -304324.0 - 9.5 / 24;
 }
 
-void TestDateTime::qDateTimeRoundTrip()
+void TestDateTime::shouldConvertToAndFromQDateTime()
 {
     QFETCH(QDateTime, dateTime);
     QFETCH(double, value);
@@ -200,14 +200,14 @@ void TestDateTime::qDateTimeRoundTrip()
     QCOMPARE(toQDateTime(value), dateTime);
 }
 
-void TestDateTime::fromQtRefusesInvalidValues()
+void TestDateTime::shouldRefuseInvalidQtValues()
 {
     QVERIFY_THROWS_EXCEPTION(EConvertError, fromQDate(QDate()));
     QVERIFY_THROWS_EXCEPTION(EConvertError, fromQTime(QTime()));
     QVERIFY_THROWS_EXCEPTION(EConvertError, fromQDateTime(QDateTime()));
 }
 
-void TestDateTime::dateOfAndTimeOf_data()
+void TestDateTime::shouldSplitValuesWithDateOfAndTimeOf_data()
 {
     QTest::addColumn<double>("value");
     QTest::addColumn<double>("date");
@@ -217,7 +217,7 @@ void TestDateTime::dateOfAndTimeOf_data()
     QTest::newRow("whole") << 45413.0 << 45413.0 << 0.0;
 }
 
-void TestDateTime::dateOfAndTimeOf()
+void TestDateTime::shouldSplitValuesWithDateOfAndTimeOf()
 {
     QFETCH(double, value);
     QFETCH(double, date);
@@ -226,7 +226,7 @@ void TestDateTime::dateOfAndTimeOf()
     QCOMPARE(timeOf(value), time);
 }
 
-void TestDateTime::weekday_data()
+void TestDateTime::shouldGiveTheWeekday_data()
 {
     QTest::addColumn<double>("value");
     QTest::addColumn<int>("weekday");
@@ -238,14 +238,14 @@ void TestDateTime::weekday_data()
     QTest::newRow("1899-12-29 is a Friday") << -1.25 << 5;
 }
 
-void TestDateTime::weekday()
+void TestDateTime::shouldGiveTheWeekday()
 {
     QFETCH(double, value);
     QFETCH(int, weekday);
     QCOMPARE(DateTimeUtil::dayOfTheWeek(value), weekday);
 }
 
-void TestDateTime::fixedClock()
+void TestDateTime::shouldUseTheFixedClockUntilItIsCleared()
 {
     setFixedClock(46365.75);
     QCOMPARE(now(), 46365.75);

@@ -18,18 +18,18 @@ class TestFormatDateTime : public QObject
     Q_OBJECT
 
 private slots:
-    void formats_data();
-    void formats();
-    void regionalFormats_data();
-    void regionalFormats();
-    void selfReferringFormatsEnd();
-    void dateTimeToStr_data();
-    void dateTimeToStr();
-    void defaultsAreUnitedStates();
-    void processWideSettingsAreUsed();
+    void shouldFormatDateTimes_data();
+    void shouldFormatDateTimes();
+    void shouldFormatWithRegionalSettings_data();
+    void shouldFormatWithRegionalSettings();
+    void shouldEndSelfReferringFormats();
+    void shouldConvertWithDateTimeToStr_data();
+    void shouldConvertWithDateTimeToStr();
+    void shouldDefaultToUnitedStatesSettings();
+    void shouldUseTheProcessWideSettings();
 };
 
-void TestFormatDateTime::formats_data()
+void TestFormatDateTime::shouldFormatDateTimes_data()
 {
     QTest::addColumn<QString>("format");
     QTest::addColumn<double>("value");
@@ -87,7 +87,7 @@ void TestFormatDateTime::formats_data()
     QTest::newRow("never 24:00") << "yyyy-mm-dd hh:nn:ss" << 0.999999999999 << "1899-12-31 00:00:00";
 }
 
-void TestFormatDateTime::formats()
+void TestFormatDateTime::shouldFormatDateTimes()
 {
     QFETCH(QString, format);
     QFETCH(double, value);
@@ -95,7 +95,7 @@ void TestFormatDateTime::formats()
     QCOMPARE(Format::formatDateTime(format, value, RegionalSettings::us()), expected);
 }
 
-void TestFormatDateTime::regionalFormats_data()
+void TestFormatDateTime::shouldFormatWithRegionalSettings_data()
 {
     QTest::addColumn<QString>("region");
     QTest::addColumn<QString>("format");
@@ -111,7 +111,7 @@ void TestFormatDateTime::regionalFormats_data()
     QTest::newRow("de empty markers") << "de" << "hh:nn AMPM" << "08:05 ";
 }
 
-void TestFormatDateTime::regionalFormats()
+void TestFormatDateTime::shouldFormatWithRegionalSettings()
 {
     QFETCH(QString, region);
     QFETCH(QString, format);
@@ -119,7 +119,7 @@ void TestFormatDateTime::regionalFormats()
     QCOMPARE(Format::formatDateTime(format, at(2024, 9, 3, 20, 5, 9), RegionalSettings::byName(region)), expected);
 }
 
-void TestFormatDateTime::selfReferringFormatsEnd()
+void TestFormatDateTime::shouldEndSelfReferringFormats()
 {
     // A short date format that names itself must not expand forever.
     FormatSettings fs = RegionalSettings::us();
@@ -135,7 +135,7 @@ void TestFormatDateTime::selfReferringFormatsEnd()
     QCOMPARE(Format::formatDateTime(QStringLiteral("tt"), at(2024, 9, 3, 8, 5, 9), fs), QStringLiteral("8.05.09 AM"));
 }
 
-void TestFormatDateTime::dateTimeToStr_data()
+void TestFormatDateTime::shouldConvertWithDateTimeToStr_data()
 {
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("expected");
@@ -145,14 +145,14 @@ void TestFormatDateTime::dateTimeToStr_data()
     QTest::newRow("milliseconds alone do not add a time") << at(2024, 5, 1, 0, 0, 0, 500) << "5/1/2024";
 }
 
-void TestFormatDateTime::dateTimeToStr()
+void TestFormatDateTime::shouldConvertWithDateTimeToStr()
 {
     QFETCH(double, value);
     QFETCH(QString, expected);
     QCOMPARE(Format::dateTimeToStr(value, RegionalSettings::us()), expected);
 }
 
-void TestFormatDateTime::defaultsAreUnitedStates()
+void TestFormatDateTime::shouldDefaultToUnitedStatesSettings()
 {
     const FormatSettings fs = FormatSettings::defaults();
     QCOMPARE(fs.currencyString, QStringLiteral("$"));
@@ -176,7 +176,7 @@ void TestFormatDateTime::defaultsAreUnitedStates()
     QCOMPARE(fs.longDayNames.value(0), QStringLiteral("Sunday"));
 }
 
-void TestFormatDateTime::processWideSettingsAreUsed()
+void TestFormatDateTime::shouldUseTheProcessWideSettings()
 {
     FormatSettings& global = formatSettings();
     QCOMPARE(&global, &formatSettings());

@@ -17,28 +17,28 @@ class TestMoney : public QObject
     Q_OBJECT
 
 private slots:
-    void fromDouble_data();
-    void fromDouble();
-    void fromDoubleRefusesWhatDoesNotFit_data();
-    void fromDoubleRefusesWhatDoesNotFit();
-    void floatToStr_data();
-    void floatToStr();
-    void displayText_data();
-    void displayText();
-    void displayPatterns_data();
-    void displayPatterns();
-    void editText_data();
-    void editText();
-    void currencyParse_data();
-    void currencyParse();
-    void floatParse_data();
-    void floatParse();
-    void displayTextRoundTrip_data();
-    void displayTextRoundTrip();
-    void strToRaisesConvertErrors();
+    void shouldConvertFromDouble_data();
+    void shouldConvertFromDouble();
+    void shouldRefuseDoublesThatDoNotFit_data();
+    void shouldRefuseDoublesThatDoNotFit();
+    void shouldConvertWithFloatToStr_data();
+    void shouldConvertWithFloatToStr();
+    void shouldFormatCurrencyDisplayText_data();
+    void shouldFormatCurrencyDisplayText();
+    void shouldFollowTheCurrencyDisplayPatterns_data();
+    void shouldFollowTheCurrencyDisplayPatterns();
+    void shouldFormatCurrencyEditText_data();
+    void shouldFormatCurrencyEditText();
+    void shouldParseCurrency_data();
+    void shouldParseCurrency();
+    void shouldParseFloats_data();
+    void shouldParseFloats();
+    void shouldReadDisplayAndEditTextBack_data();
+    void shouldReadDisplayAndEditTextBack();
+    void shouldRaiseConvertErrorsFromStrToFloatAndCurrency();
 };
 
-void TestMoney::fromDouble_data()
+void TestMoney::shouldConvertFromDouble_data()
 {
     QTest::addColumn<double>("value");
     QTest::addColumn<qint64>("units");
@@ -54,14 +54,14 @@ void TestMoney::fromDouble_data()
     QTest::newRow("negative zero") << -0.0 << qint64(0);
 }
 
-void TestMoney::fromDouble()
+void TestMoney::shouldConvertFromDouble()
 {
     QFETCH(double, value);
     QFETCH(qint64, units);
     QCOMPARE(Currency::fromDouble(value).units, units);
 }
 
-void TestMoney::fromDoubleRefusesWhatDoesNotFit_data()
+void TestMoney::shouldRefuseDoublesThatDoNotFit_data()
 {
     QTest::addColumn<double>("value");
     QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN();
@@ -71,13 +71,13 @@ void TestMoney::fromDoubleRefusesWhatDoesNotFit_data()
     QTest::newRow("far below the range") << -1e18;
 }
 
-void TestMoney::fromDoubleRefusesWhatDoesNotFit()
+void TestMoney::shouldRefuseDoublesThatDoNotFit()
 {
     QFETCH(double, value);
     QVERIFY_THROWS_EXCEPTION(EConvertError, Currency::fromDouble(value));
 }
 
-void TestMoney::floatToStr_data()
+void TestMoney::shouldConvertWithFloatToStr_data()
 {
     QTest::addColumn<QString>("region");
     QTest::addColumn<double>("value");
@@ -103,7 +103,7 @@ void TestMoney::floatToStr_data()
     QTest::newRow("minus infinity") << "us" << -std::numeric_limits<double>::infinity() << "-INF";
 }
 
-void TestMoney::floatToStr()
+void TestMoney::shouldConvertWithFloatToStr()
 {
     QFETCH(QString, region);
     QFETCH(double, value);
@@ -111,7 +111,7 @@ void TestMoney::floatToStr()
     QCOMPARE(Format::floatToStr(value, RegionalSettings::byName(region)), expected);
 }
 
-void TestMoney::displayText_data()
+void TestMoney::shouldFormatCurrencyDisplayText_data()
 {
     QTest::addColumn<QString>("region");
     QTest::addColumn<int>("decimals");
@@ -140,7 +140,7 @@ void TestMoney::displayText_data()
     QTest::newRow("blank separators, no symbol") << "unreadable" << 0 << qint64(-12345678) << "(1 235)";
 }
 
-void TestMoney::displayText()
+void TestMoney::shouldFormatCurrencyDisplayText()
 {
     QFETCH(QString, region);
     QFETCH(int, decimals);
@@ -151,7 +151,7 @@ void TestMoney::displayText()
     QCOMPARE(Format::currencyToDisplayText(Currency{units}, fs), expected);
 }
 
-void TestMoney::displayPatterns_data()
+void TestMoney::shouldFollowTheCurrencyDisplayPatterns_data()
 {
     QTest::addColumn<int>("currencyFormat");
     QTest::addColumn<int>("negCurrFormat");
@@ -167,7 +167,7 @@ void TestMoney::displayPatterns_data()
     QTest::newRow("negative pattern numbers fall back too") << -1 << -1 << "$1" << "($1)";
 }
 
-void TestMoney::displayPatterns()
+void TestMoney::shouldFollowTheCurrencyDisplayPatterns()
 {
     QFETCH(int, currencyFormat);
     QFETCH(int, negCurrFormat);
@@ -181,7 +181,7 @@ void TestMoney::displayPatterns()
     QCOMPARE(Format::currencyToDisplayText(Currency{-10000}, fs), negative);
 }
 
-void TestMoney::editText_data()
+void TestMoney::shouldFormatCurrencyEditText_data()
 {
     QTest::addColumn<QString>("region");
     QTest::addColumn<int>("decimals");
@@ -197,7 +197,7 @@ void TestMoney::editText_data()
     QTest::newRow("blank separators") << "unreadable" << 2 << qint64(-12345678) << "-1234 57";
 }
 
-void TestMoney::editText()
+void TestMoney::shouldFormatCurrencyEditText()
 {
     QFETCH(QString, region);
     QFETCH(int, decimals);
@@ -208,7 +208,7 @@ void TestMoney::editText()
     QCOMPARE(Format::currencyToEditText(Currency{units}, fs), expected);
 }
 
-void TestMoney::currencyParse_data()
+void TestMoney::shouldParseCurrency_data()
 {
     QTest::addColumn<QString>("region");
     QTest::addColumn<QString>("text");
@@ -263,7 +263,7 @@ void TestMoney::currencyParse_data()
     QTest::newRow("blank separators: two blanks") << "unreadable" << "1 234 5" << false << qint64(0);
 }
 
-void TestMoney::currencyParse()
+void TestMoney::shouldParseCurrency()
 {
     QFETCH(QString, region);
     QFETCH(QString, text);
@@ -274,7 +274,7 @@ void TestMoney::currencyParse()
     QCOMPARE(value.units, ok ? units : qint64(-77));
 }
 
-void TestMoney::floatParse_data()
+void TestMoney::shouldParseFloats_data()
 {
     QTest::addColumn<QString>("region");
     QTest::addColumn<QString>("text");
@@ -299,7 +299,7 @@ void TestMoney::floatParse_data()
     QTest::newRow("se exponent") << "se" << "2,5E-1" << true << 0.25;
 }
 
-void TestMoney::floatParse()
+void TestMoney::shouldParseFloats()
 {
     QFETCH(QString, region);
     QFETCH(QString, text);
@@ -310,7 +310,7 @@ void TestMoney::floatParse()
     QCOMPARE(parsed, ok ? value : -77.0);
 }
 
-void TestMoney::displayTextRoundTrip_data()
+void TestMoney::shouldReadDisplayAndEditTextBack_data()
 {
     QTest::addColumn<QString>("region");
     QTest::addColumn<qint64>("units");
@@ -321,7 +321,7 @@ void TestMoney::displayTextRoundTrip_data()
             QTest::addRow("%s %lld", region, static_cast<long long>(units)) << QString::fromLatin1(region) << units;
 }
 
-void TestMoney::displayTextRoundTrip()
+void TestMoney::shouldReadDisplayAndEditTextBack()
 {
     QFETCH(QString, region);
     QFETCH(qint64, units);
@@ -335,7 +335,7 @@ void TestMoney::displayTextRoundTrip()
     }
 }
 
-void TestMoney::strToRaisesConvertErrors()
+void TestMoney::shouldRaiseConvertErrorsFromStrToFloatAndCurrency()
 {
     const FormatSettings fs = RegionalSettings::us();
     QCOMPARE(Format::strToFloat(QStringLiteral("2.5"), fs), 2.5);

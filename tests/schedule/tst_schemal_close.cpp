@@ -49,24 +49,24 @@ class TestSchemalClose : public QObject
 {
     Q_OBJECT
 private slots:
-    void exitPurgesUnnamedEventsAndKeepsTheRest_data();
-    void exitPurgesUnnamedEventsAndKeepsTheRest();
-    void purgeWalksWithTheControlsDetached();
-    void closingStoresAChangedCurrentEvent();
-    void closingIsRefusedWhileTheCurrentEventCannotBeStored();
-    void closingWithAnInvalidCostInTheBoxIsRefused();
-    void escapeDoesNotCloseTheWindow();
-    void helpAsksForTopic100();
+    void shouldPurgeUnnamedEventsAndKeepTheRestOnExit_data();
+    void shouldPurgeUnnamedEventsAndKeepTheRestOnExit();
+    void shouldWalkWithTheControlsDetachedWhilePurging();
+    void shouldStoreAChangedCurrentEventOnClosing();
+    void shouldRefuseClosingWhileTheCurrentEventCannotBeStored();
+    void shouldRefuseClosingWithAnInvalidCostInTheBox();
+    void shouldNotCloseTheWindowOnEscape();
+    void shouldAskForTopic100OnHelp();
 };
 
-void TestSchemalClose::exitPurgesUnnamedEventsAndKeepsTheRest_data()
+void TestSchemalClose::shouldPurgeUnnamedEventsAndKeepTheRestOnExit_data()
 {
     QTest::addColumn<bool>("byFrame"); // closed by the window frame instead of "Exit"
     QTest::newRow("Exit") << false;
     QTest::newRow("window frame") << true;
 }
 
-void TestSchemalClose::exitPurgesUnnamedEventsAndKeepsTheRest()
+void TestSchemalClose::shouldPurgeUnnamedEventsAndKeepTheRestOnExit()
 {
     QFETCH(bool, byFrame);
     F f;
@@ -91,7 +91,7 @@ void TestSchemalClose::exitPurgesUnnamedEventsAndKeepsTheRest()
     QCOMPARE(names(f.stored()), (QStringList{QStringLiteral("Hotel"), QStringLiteral("Train")}));
 }
 
-void TestSchemalClose::purgeWalksWithTheControlsDetached()
+void TestSchemalClose::shouldWalkWithTheControlsDetachedWhilePurging()
 {
     F f;
     f.createProjectWithoutNameRequirement();
@@ -114,7 +114,7 @@ void TestSchemalClose::purgeWalksWithTheControlsDetached()
     QVERIFY(w->dbSchedule->eof());
 }
 
-void TestSchemalClose::closingStoresAChangedCurrentEvent()
+void TestSchemalClose::shouldStoreAChangedCurrentEventOnClosing()
 {
     F f;
     f.createProject();
@@ -135,7 +135,7 @@ void TestSchemalClose::closingStoresAChangedCurrentEvent()
     QCOMPARE(stored[0][5], QStringLiteral("99"));
 }
 
-void TestSchemalClose::closingIsRefusedWhileTheCurrentEventCannotBeStored()
+void TestSchemalClose::shouldRefuseClosingWhileTheCurrentEventCannotBeStored()
 {
     F f;
     f.createProject();
@@ -168,7 +168,7 @@ void TestSchemalClose::closingIsRefusedWhileTheCurrentEventCannotBeStored()
     QCOMPARE(stored[0][5], QStringLiteral("12"));
 }
 
-void TestSchemalClose::closingWithAnInvalidCostInTheBoxIsRefused()
+void TestSchemalClose::shouldRefuseClosingWithAnInvalidCostInTheBox()
 {
     F f;
     f.createProject();
@@ -189,7 +189,7 @@ void TestSchemalClose::closingWithAnInvalidCostInTheBoxIsRefused()
     QCOMPARE(f.stored().value(0).value(5), QStringLiteral("40"));
 }
 
-void TestSchemalClose::escapeDoesNotCloseTheWindow()
+void TestSchemalClose::shouldNotCloseTheWindowOnEscape()
 {
     F f;
     f.createProject();
@@ -199,7 +199,7 @@ void TestSchemalClose::escapeDoesNotCloseTheWindow()
     QVERIFY(f.dialogs.calls().isEmpty());
 }
 
-void TestSchemalClose::helpAsksForTopic100()
+void TestSchemalClose::shouldAskForTopic100OnHelp()
 {
     F f;
     f.createProject();

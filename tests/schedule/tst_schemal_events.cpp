@@ -40,30 +40,30 @@ class TestSchemalEvents : public QObject
 {
     Q_OBJECT
 private slots:
-    void typicalRequestStoresWhatWasEntered();
-    void newThenSaveUntouchedStoresUnspecified0Today();
-    void theSameUntouchedEventTwiceIsRefused();
-    void saveOnAProjectWithoutEventsBeforeNewIsRefused();
-    void emptiedNameOfTheThirdEventBecomesUnspecified3();
-    void weekdayFollowsTheUsersStartDate_data();
-    void weekdayFollowsTheUsersStartDate();
-    void weekdayIgnoresProgrammaticChanges();
-    void selectingAnEventLoadsItsPickersAndEditMode();
-    void selectingAnotherEventLosesAPickerChangeAndKeepsACostChange();
-    void selectingAnEventThatIsNotThereChangesNothing();
-    void newWhileAnEventIsEditedKeepsItsName();
-    void deleteAnsweredNoStoresTheNewEventWithoutDates();
-    void deleteAnsweredYesRemovesTheEventAndStoresTheNextOne();
-    void deletingTheLastEventLeavesARefusedEmptyEvent();
-    void namesStopAtFiftyCharacters();
-    void aNameDifferingOnlyInCaseIsAnotherEvent();
-    void aCostThatIsNotANumberIsRefused();
-    void anEndBeforeTheStartIsStoredAsEntered();
-    void aStoreRefusedForTheMissingNameFocusesTheNameBox_data();
-    void aStoreRefusedForTheMissingNameFocusesTheNameBox();
+    void shouldStoreWhatWasEnteredInATypicalRequest();
+    void shouldStoreUnspecified0TodayOnNewThenSaveUntouched();
+    void shouldRefuseTheSameUntouchedEventTwice();
+    void shouldRefuseSaveBeforeNewOnAProjectWithoutEvents();
+    void shouldStoreAnEmptiedNameOfTheThirdEventAsUnspecified3();
+    void shouldShowTheWeekdayOfTheUsersStartDate_data();
+    void shouldShowTheWeekdayOfTheUsersStartDate();
+    void shouldIgnoreProgrammaticChangesForTheWeekday();
+    void shouldLoadThePickersAndEditModeOfASelectedEvent();
+    void shouldLoseAPickerChangeAndKeepACostChangeOnSelectingAnotherEvent();
+    void shouldChangeNothingOnSelectingAnEventThatIsNotThere();
+    void shouldKeepTheNameOfAnEditedEventOnNew();
+    void shouldStoreTheNewEventWithoutDatesWhenDeleteIsAnsweredNo();
+    void shouldRemoveTheEventAndStoreTheNextOneWhenDeleteIsAnsweredYes();
+    void shouldLeaveARefusedEmptyEventAfterDeletingTheLastEvent();
+    void shouldStopNamesAtFiftyCharacters();
+    void shouldTakeANameDifferingOnlyInCaseAsAnotherEvent();
+    void shouldRefuseACostThatIsNotANumber();
+    void shouldStoreAnEndBeforeTheStartAsEntered();
+    void shouldFocusTheNameBoxWhenAStoreIsRefusedForTheMissingName_data();
+    void shouldFocusTheNameBoxWhenAStoreIsRefusedForTheMissingName();
 };
 
-void TestSchemalEvents::typicalRequestStoresWhatWasEntered()
+void TestSchemalEvents::shouldStoreWhatWasEnteredInATypicalRequest()
 {
     F f;
     f.createProject();
@@ -89,7 +89,7 @@ void TestSchemalEvents::typicalRequestStoresWhatWasEntered()
                                                "11:15:00", "450.5", "True", "False", "Mon")}));
 }
 
-void TestSchemalEvents::newThenSaveUntouchedStoresUnspecified0Today()
+void TestSchemalEvents::shouldStoreUnspecified0TodayOnNewThenSaveUntouched()
 {
     F f;
     f.createProject();
@@ -105,7 +105,7 @@ void TestSchemalEvents::newThenSaveUntouchedStoresUnspecified0Today()
              (QList<EventText>{row("Unspecified 0", "2024-05-15", "00:00:00", "2024-05-15", "00:00:00")}));
 }
 
-void TestSchemalEvents::theSameUntouchedEventTwiceIsRefused()
+void TestSchemalEvents::shouldRefuseTheSameUntouchedEventTwice()
 {
     F f;
     f.createProject();
@@ -134,7 +134,7 @@ void TestSchemalEvents::theSameUntouchedEventTwiceIsRefused()
     QCOMPARE(stored[0][0] + QLatin1Char('|') + stored[1][0], QStringLiteral("Unspecified 0|Second"));
 }
 
-void TestSchemalEvents::saveOnAProjectWithoutEventsBeforeNewIsRefused()
+void TestSchemalEvents::shouldRefuseSaveBeforeNewOnAProjectWithoutEvents()
 {
     F f;
     f.createProject();
@@ -149,7 +149,7 @@ void TestSchemalEvents::saveOnAProjectWithoutEventsBeforeNewIsRefused()
     QVERIFY(f.stored().isEmpty());
 }
 
-void TestSchemalEvents::emptiedNameOfTheThirdEventBecomesUnspecified3()
+void TestSchemalEvents::shouldStoreAnEmptiedNameOfTheThirdEventAsUnspecified3()
 {
     F f;
     f.createProject();
@@ -172,7 +172,7 @@ void TestSchemalEvents::emptiedNameOfTheThirdEventBecomesUnspecified3()
                          }));
 }
 
-void TestSchemalEvents::weekdayFollowsTheUsersStartDate_data()
+void TestSchemalEvents::shouldShowTheWeekdayOfTheUsersStartDate_data()
 {
     QTest::addColumn<QDate>("date");
     QTest::addColumn<QString>("day");
@@ -185,7 +185,7 @@ void TestSchemalEvents::weekdayFollowsTheUsersStartDate_data()
     QTest::newRow("Sunday") << QDate(2024, 5, 26) << "Sun";
 }
 
-void TestSchemalEvents::weekdayFollowsTheUsersStartDate()
+void TestSchemalEvents::shouldShowTheWeekdayOfTheUsersStartDate()
 {
     QFETCH(QDate, date);
     QFETCH(QString, day);
@@ -208,7 +208,7 @@ void TestSchemalEvents::weekdayFollowsTheUsersStartDate()
     QCOMPARE(f.stored().value(0).value(8), day);
 }
 
-void TestSchemalEvents::weekdayIgnoresProgrammaticChanges()
+void TestSchemalEvents::shouldIgnoreProgrammaticChangesForTheWeekday()
 {
     F f;
     f.createProject();
@@ -230,7 +230,7 @@ void TestSchemalEvents::weekdayIgnoresProgrammaticChanges()
     QCOMPARE(w->edStartDay->text(), QStringLiteral("Sat"));
 }
 
-void TestSchemalEvents::selectingAnEventLoadsItsPickersAndEditMode()
+void TestSchemalEvents::shouldLoadThePickersAndEditModeOfASelectedEvent()
 {
     F f;
     f.createProject();
@@ -252,7 +252,7 @@ void TestSchemalEvents::selectingAnEventLoadsItsPickersAndEditMode()
     QVERIFY(f.dialogs.calls().isEmpty());
 }
 
-void TestSchemalEvents::selectingAnotherEventLosesAPickerChangeAndKeepsACostChange()
+void TestSchemalEvents::shouldLoseAPickerChangeAndKeepACostChangeOnSelectingAnotherEvent()
 {
     F f;
     f.createProject();
@@ -280,7 +280,7 @@ void TestSchemalEvents::selectingAnotherEventLosesAPickerChangeAndKeepsACostChan
                          }));
 }
 
-void TestSchemalEvents::selectingAnEventThatIsNotThereChangesNothing()
+void TestSchemalEvents::shouldChangeNothingOnSelectingAnEventThatIsNotThere()
 {
     F f;
     f.createProject();
@@ -295,7 +295,7 @@ void TestSchemalEvents::selectingAnEventThatIsNotThereChangesNothing()
     QCOMPARE(w->dbedEvent->text(), QStringLiteral("Hotel"));
 }
 
-void TestSchemalEvents::newWhileAnEventIsEditedKeepsItsName()
+void TestSchemalEvents::shouldKeepTheNameOfAnEditedEventOnNew()
 {
     F f;
     f.createProject();
@@ -317,7 +317,7 @@ void TestSchemalEvents::newWhileAnEventIsEditedKeepsItsName()
     QCOMPARE(stored[1], row("Taxi", "2024-05-01", "15:00:00", "2024-05-04", "11:00:00"));
 }
 
-void TestSchemalEvents::deleteAnsweredNoStoresTheNewEventWithoutDates()
+void TestSchemalEvents::shouldStoreTheNewEventWithoutDatesWhenDeleteIsAnsweredNo()
 {
     F f;
     f.createProject();
@@ -337,7 +337,7 @@ void TestSchemalEvents::deleteAnsweredNoStoresTheNewEventWithoutDates()
     QCOMPARE(f.stored(), (QList<EventText>{row("Guide", "", "00:00:00", "", "23:59:59")}));
 }
 
-void TestSchemalEvents::deleteAnsweredYesRemovesTheEventAndStoresTheNextOne()
+void TestSchemalEvents::shouldRemoveTheEventAndStoreTheNextOneWhenDeleteIsAnsweredYes()
 {
     F f;
     f.createProject();
@@ -357,7 +357,7 @@ void TestSchemalEvents::deleteAnsweredYesRemovesTheEventAndStoresTheNextOne()
              (QList<EventText>{row("Train", "2024-05-04", "12:00:00", "2024-05-04", "16:00:00")}));
 }
 
-void TestSchemalEvents::deletingTheLastEventLeavesARefusedEmptyEvent()
+void TestSchemalEvents::shouldLeaveARefusedEmptyEventAfterDeletingTheLastEvent()
 {
     F f;
     f.createProject();
@@ -383,7 +383,7 @@ void TestSchemalEvents::deletingTheLastEventLeavesARefusedEmptyEvent()
     QVERIFY(f.stored().isEmpty());
 }
 
-void TestSchemalEvents::namesStopAtFiftyCharacters()
+void TestSchemalEvents::shouldStopNamesAtFiftyCharacters()
 {
     F f;
     f.createProject();
@@ -400,7 +400,7 @@ void TestSchemalEvents::namesStopAtFiftyCharacters()
     QCOMPARE(f.stored().value(0).value(0), typed.left(50));
 }
 
-void TestSchemalEvents::aNameDifferingOnlyInCaseIsAnotherEvent()
+void TestSchemalEvents::shouldTakeANameDifferingOnlyInCaseAsAnotherEvent()
 {
     F f;
     f.createProject();
@@ -420,7 +420,7 @@ void TestSchemalEvents::aNameDifferingOnlyInCaseIsAnotherEvent()
     QCOMPARE(names, (QStringList{QStringLiteral("Dinner"), QStringLiteral("dinner")}));
 }
 
-void TestSchemalEvents::aCostThatIsNotANumberIsRefused()
+void TestSchemalEvents::shouldRefuseACostThatIsNotANumber()
 {
     F f;
     f.createProject();
@@ -442,7 +442,7 @@ void TestSchemalEvents::aCostThatIsNotANumberIsRefused()
     QCOMPARE(f.stored().value(0).value(5), QStringLiteral("210"));
 }
 
-void TestSchemalEvents::anEndBeforeTheStartIsStoredAsEntered()
+void TestSchemalEvents::shouldStoreAnEndBeforeTheStartAsEntered()
 {
     F f;
     f.createProject();
@@ -461,7 +461,7 @@ void TestSchemalEvents::anEndBeforeTheStartIsStoredAsEntered()
                                                "07:00:00", QString(), "False", "False", "Mon")}));
 }
 
-void TestSchemalEvents::aStoreRefusedForTheMissingNameFocusesTheNameBox_data()
+void TestSchemalEvents::shouldFocusTheNameBoxWhenAStoreIsRefusedForTheMissingName_data()
 {
     QTest::addColumn<Road>("road");
     // Save names an event without a name, so only the one that Save begins itself, on a table
@@ -475,7 +475,7 @@ void TestSchemalEvents::aStoreRefusedForTheMissingNameFocusesTheNameBox_data()
     QTest::newRow("window frame") << Road::WindowFrame;
 }
 
-void TestSchemalEvents::aStoreRefusedForTheMissingNameFocusesTheNameBox()
+void TestSchemalEvents::shouldFocusTheNameBoxWhenAStoreIsRefusedForTheMissingName()
 {
     QFETCH(Road, road);
     F f;

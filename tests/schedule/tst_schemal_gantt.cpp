@@ -49,31 +49,31 @@ class TestSchemalGantt : public QObject
 {
     Q_OBJECT
 private slots:
-    void chartCarriesItsDesignSettings();
-    void anEmptyProjectLeavesTheChartEmpty();
-    void barColoursTellBookedAndPaid_data();
-    void barColoursTellBookedAndPaid();
-    void barsRunFromStartInstantToEndInstant_data();
-    void barsRunFromStartInstantToEndInstant();
-    void rowsFollowTheStartOrderAndEqualStartsTheIndexOrder();
-    void anEventWithoutStartDateIsDrawnAtDayZero();
-    void rebuildReturnsToTheCurrentEventAndIndex();
-    void savingAnEventOutsideTheRangeAddsItsBarAndKeepsTheRange();
-    void deletingAnEventRemovesItsBar();
-    void panButtonsMoveTheDateRangeByATenth_data();
-    void panButtonsMoveTheDateRangeByATenth();
-    void threePanDownPressesBringRowsNineToThirtyNineIntoView();
-    void zoomButtonsCutOrAddAFifthAtEachEnd_data();
-    void zoomButtonsCutOrAddAFifthAtEachEnd();
-    void zoomInThenOutLeavesFourFifthsOfTheRange();
-    void bottomLabelsFallOnTheFirstOfEachMonth_data();
-    void bottomLabelsFallOnTheFirstOfEachMonth();
-    void otherAxesKeepTheirOwnLabels();
-    void graphicsPanelHoldsSixNamedButtons_data();
-    void graphicsPanelHoldsSixNamedButtons();
+    void shouldGiveTheChartItsDesignSettings();
+    void shouldLeaveTheChartEmptyForAnEmptyProject();
+    void shouldColourTheBarsByBookedAndPaid_data();
+    void shouldColourTheBarsByBookedAndPaid();
+    void shouldRunBarsFromStartInstantToEndInstant_data();
+    void shouldRunBarsFromStartInstantToEndInstant();
+    void shouldPlaceRowsInStartOrderAndEqualStartsInIndexOrder();
+    void shouldDrawAnEventWithoutStartDateAtDayZero();
+    void shouldReturnToTheCurrentEventAndIndexAfterARebuild();
+    void shouldAddTheBarAndKeepTheRangeOnSavingAnEventOutsideTheRange();
+    void shouldRemoveTheBarOfADeletedEvent();
+    void shouldMoveTheDateRangeByATenthWithThePanButtons_data();
+    void shouldMoveTheDateRangeByATenthWithThePanButtons();
+    void shouldBringRowsNineToThirtyNineIntoViewOnThreePanDownPresses();
+    void shouldCutOrAddAFifthAtEachEndWithTheZoomButtons_data();
+    void shouldCutOrAddAFifthAtEachEndWithTheZoomButtons();
+    void shouldLeaveFourFifthsOfTheRangeOnZoomInThenOut();
+    void shouldPutTheBottomLabelsOnTheFirstOfEachMonth_data();
+    void shouldPutTheBottomLabelsOnTheFirstOfEachMonth();
+    void shouldLetTheOtherAxesKeepTheirOwnLabels();
+    void shouldHoldSixNamedButtonsInTheGraphicsPanel_data();
+    void shouldHoldSixNamedButtonsInTheGraphicsPanel();
 };
 
-void TestSchemalGantt::chartCarriesItsDesignSettings()
+void TestSchemalGantt::shouldGiveTheChartItsDesignSettings()
 {
     F f;
     f.createProject();
@@ -109,7 +109,7 @@ void TestSchemalGantt::chartCarriesItsDesignSettings()
     QCOMPARE(w->Series1->barHalfHeight(), 8);
 }
 
-void TestSchemalGantt::anEmptyProjectLeavesTheChartEmpty()
+void TestSchemalGantt::shouldLeaveTheChartEmptyForAnEmptyProject()
 {
     F f;
     f.createProject();
@@ -120,7 +120,7 @@ void TestSchemalGantt::anEmptyProjectLeavesTheChartEmpty()
     QCOMPARE(bottomOf(w).maximum(), F::today() + 30);
 }
 
-void TestSchemalGantt::barColoursTellBookedAndPaid_data()
+void TestSchemalGantt::shouldColourTheBarsByBookedAndPaid_data()
 {
     QTest::addColumn<bool>("booked");
     QTest::addColumn<bool>("paid");
@@ -131,7 +131,7 @@ void TestSchemalGantt::barColoursTellBookedAndPaid_data()
     QTest::newRow("booked and paid: green") << true << true << quint32(0x008000);
 }
 
-void TestSchemalGantt::barColoursTellBookedAndPaid()
+void TestSchemalGantt::shouldColourTheBarsByBookedAndPaid()
 {
     QFETCH(bool, booked);
     QFETCH(bool, paid);
@@ -148,7 +148,7 @@ void TestSchemalGantt::barColoursTellBookedAndPaid()
     QCOMPARE(w->Series1->label(0), QStringLiteral("Hotel"));
 }
 
-void TestSchemalGantt::barsRunFromStartInstantToEndInstant_data()
+void TestSchemalGantt::shouldRunBarsFromStartInstantToEndInstant_data()
 {
     QTest::addColumn<DateTime>("start");
     QTest::addColumn<DateTime>("end");
@@ -158,7 +158,7 @@ void TestSchemalGantt::barsRunFromStartInstantToEndInstant_data()
     QTest::newRow("within one hour") << F::day(5, 15) + F::at(8, 0) << F::day(5, 15) + F::at(8, 30);
 }
 
-void TestSchemalGantt::barsRunFromStartInstantToEndInstant()
+void TestSchemalGantt::shouldRunBarsFromStartInstantToEndInstant()
 {
     QFETCH(DateTime, start);
     QFETCH(DateTime, end);
@@ -172,7 +172,7 @@ void TestSchemalGantt::barsRunFromStartInstantToEndInstant()
     QCOMPARE(w->Series1->end(0), end);
 }
 
-void TestSchemalGantt::rowsFollowTheStartOrderAndEqualStartsTheIndexOrder()
+void TestSchemalGantt::shouldPlaceRowsInStartOrderAndEqualStartsInIndexOrder()
 {
     F f;
     f.createProject();
@@ -191,7 +191,7 @@ void TestSchemalGantt::rowsFollowTheStartOrderAndEqualStartsTheIndexOrder()
     QCOMPARE(w->Series1->end(2), F::day(5, 11) + F::at(10, 0)); // each bar carries its own event
 }
 
-void TestSchemalGantt::anEventWithoutStartDateIsDrawnAtDayZero()
+void TestSchemalGantt::shouldDrawAnEventWithoutStartDateAtDayZero()
 {
     F f;
     f.createProject();
@@ -213,7 +213,7 @@ void TestSchemalGantt::anEventWithoutStartDateIsDrawnAtDayZero()
     QCOMPARE(w->Series1->end(0), DateTimeUtil::encodeTime(23, 59, 59));
 }
 
-void TestSchemalGantt::rebuildReturnsToTheCurrentEventAndIndex()
+void TestSchemalGantt::shouldReturnToTheCurrentEventAndIndexAfterARebuild()
 {
     F f;
     f.createProject();
@@ -241,7 +241,7 @@ void TestSchemalGantt::rebuildReturnsToTheCurrentEventAndIndex()
     QCOMPARE(w->Series1->count(), 3);
 }
 
-void TestSchemalGantt::savingAnEventOutsideTheRangeAddsItsBarAndKeepsTheRange()
+void TestSchemalGantt::shouldAddTheBarAndKeepTheRangeOnSavingAnEventOutsideTheRange()
 {
     F f;
     f.createProject();
@@ -265,7 +265,7 @@ void TestSchemalGantt::savingAnEventOutsideTheRangeAddsItsBarAndKeepsTheRange()
     QCOMPARE(bottomOf(w).maximum(), hi);
 }
 
-void TestSchemalGantt::deletingAnEventRemovesItsBar()
+void TestSchemalGantt::shouldRemoveTheBarOfADeletedEvent()
 {
     F f;
     f.createProject();
@@ -281,7 +281,7 @@ void TestSchemalGantt::deletingAnEventRemovesItsBar()
     QCOMPARE(w->Series1->y(0), 1.0);
 }
 
-void TestSchemalGantt::panButtonsMoveTheDateRangeByATenth_data()
+void TestSchemalGantt::shouldMoveTheDateRangeByATenthWithThePanButtons_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("presses");
@@ -292,7 +292,7 @@ void TestSchemalGantt::panButtonsMoveTheDateRangeByATenth_data()
     QTest::newRow("right twice") << "sbRight" << 2 << -18.0 << 42.0;
 }
 
-void TestSchemalGantt::panButtonsMoveTheDateRangeByATenth()
+void TestSchemalGantt::shouldMoveTheDateRangeByATenthWithThePanButtons()
 {
     QFETCH(QString, name);
     QFETCH(int, presses);
@@ -311,7 +311,7 @@ void TestSchemalGantt::panButtonsMoveTheDateRangeByATenth()
     QCOMPARE(leftOf(w).maximum(), 30.0);
 }
 
-void TestSchemalGantt::threePanDownPressesBringRowsNineToThirtyNineIntoView()
+void TestSchemalGantt::shouldBringRowsNineToThirtyNineIntoViewOnThreePanDownPresses()
 {
     F f;
     f.createProject();
@@ -335,7 +335,7 @@ void TestSchemalGantt::threePanDownPressesBringRowsNineToThirtyNineIntoView()
     QCOMPARE(leftOf(w).maximum(), 30.0);
 }
 
-void TestSchemalGantt::zoomButtonsCutOrAddAFifthAtEachEnd_data()
+void TestSchemalGantt::shouldCutOrAddAFifthAtEachEndWithTheZoomButtons_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<double>("lo");
@@ -347,7 +347,7 @@ void TestSchemalGantt::zoomButtonsCutOrAddAFifthAtEachEnd_data()
     QTest::newRow("zoom out") << "sbZoomOut" << -42.0 << 42.0 << -6.0 << 36.0;
 }
 
-void TestSchemalGantt::zoomButtonsCutOrAddAFifthAtEachEnd()
+void TestSchemalGantt::shouldCutOrAddAFifthAtEachEndWithTheZoomButtons()
 {
     QFETCH(QString, name);
     QFETCH(double, lo);
@@ -365,7 +365,7 @@ void TestSchemalGantt::zoomButtonsCutOrAddAFifthAtEachEnd()
     QCOMPARE(leftOf(w).maximum(), bottom);
 }
 
-void TestSchemalGantt::zoomInThenOutLeavesFourFifthsOfTheRange()
+void TestSchemalGantt::shouldLeaveFourFifthsOfTheRangeOnZoomInThenOut()
 {
     F f;
     f.createProject();
@@ -377,7 +377,7 @@ void TestSchemalGantt::zoomInThenOutLeavesFourFifthsOfTheRange()
     QCOMPARE(bottomOf(w).minimum(), F::today() - 30 * 0.84);
 }
 
-void TestSchemalGantt::bottomLabelsFallOnTheFirstOfEachMonth_data()
+void TestSchemalGantt::shouldPutTheBottomLabelsOnTheFirstOfEachMonth_data()
 {
     QTest::addColumn<QDateTime>("from");
     QTest::addColumn<QDate>("to");
@@ -404,7 +404,7 @@ void TestSchemalGantt::bottomLabelsFallOnTheFirstOfEachMonth_data()
         << QDateTime(QDate(9999, 11, 15), midnight) << QDate(9999, 12, 31) << QList<QDate>{QDate(9999, 12, 1)};
 }
 
-void TestSchemalGantt::bottomLabelsFallOnTheFirstOfEachMonth()
+void TestSchemalGantt::shouldPutTheBottomLabelsOnTheFirstOfEachMonth()
 {
     QFETCH(QDateTime, from);
     QFETCH(QDate, to);
@@ -420,7 +420,7 @@ void TestSchemalGantt::bottomLabelsFallOnTheFirstOfEachMonth()
     QCOMPARE(w->Chart1->chart()->axisLabels(bottomOf(w)), expected);
 }
 
-void TestSchemalGantt::otherAxesKeepTheirOwnLabels()
+void TestSchemalGantt::shouldLetTheOtherAxesKeepTheirOwnLabels()
 {
     F f;
     f.createProject();
@@ -442,7 +442,7 @@ void TestSchemalGantt::otherAxesKeepTheirOwnLabels()
     QVERIFY(!stop);
 }
 
-void TestSchemalGantt::graphicsPanelHoldsSixNamedButtons_data()
+void TestSchemalGantt::shouldHoldSixNamedButtonsInTheGraphicsPanel_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("bounds");
@@ -456,7 +456,7 @@ void TestSchemalGantt::graphicsPanelHoldsSixNamedButtons_data()
     QTest::newRow("sbDown") << "sbDown" << QRect(75, 66, 30, 46) << "Pan down" << QSize(23, 34);
 }
 
-void TestSchemalGantt::graphicsPanelHoldsSixNamedButtons()
+void TestSchemalGantt::shouldHoldSixNamedButtonsInTheGraphicsPanel()
 {
     QFETCH(QString, name);
     QFETCH(QRect, bounds);

@@ -28,19 +28,19 @@ class TestSchemalGanttClick : public QObject
 {
     Q_OBJECT
 private slots:
-    void clickingABarLoadsItsEventForEditing();
-    void clickingEitherBarOfOneNameAndDateSelectsTheEarlierEvent_data();
-    void clickingEitherBarOfOneNameAndDateSelectsTheEarlierEvent();
-    void aClickAfterEditingTheCostStoresTheCostFirst();
-    void aClickAfterChangingOnlyAPickerDropsTheChange();
-    void aClickThatCannotLeaveAnUnnamedEventStops();
-    void aBarWithoutStartDateFindsNoEventAndShowsTheSearchError();
-    void aBarWhoseEventWasRenamedSinceTheRebuildShowsTheSearchError();
-    void aClickKeepsTheOrderInForce();
-    void movingTheMouseOverTheChartChangesNothing();
+    void shouldLoadTheEventOfAClickedBarForEditing();
+    void shouldSelectTheEarlierEventOnClickingEitherBarOfOneNameAndDate_data();
+    void shouldSelectTheEarlierEventOnClickingEitherBarOfOneNameAndDate();
+    void shouldStoreTheCostFirstOnAClickAfterEditingIt();
+    void shouldDropTheChangeOnAClickAfterChangingOnlyAPicker();
+    void shouldStopAClickThatCannotLeaveAnUnnamedEvent();
+    void shouldFindNoEventAndShowTheSearchErrorForABarWithoutStartDate();
+    void shouldShowTheSearchErrorForABarWhoseEventWasRenamedSinceTheRebuild();
+    void shouldKeepTheOrderInForceOnAClick();
+    void shouldChangeNothingOnMovingTheMouseOverTheChart();
 };
 
-void TestSchemalGanttClick::clickingABarLoadsItsEventForEditing()
+void TestSchemalGanttClick::shouldLoadTheEventOfAClickedBarForEditing()
 {
     F f;
     f.createProject();
@@ -69,14 +69,14 @@ void TestSchemalGanttClick::clickingABarLoadsItsEventForEditing()
     QVERIFY(w->cbdbBooked->isChecked());
 }
 
-void TestSchemalGanttClick::clickingEitherBarOfOneNameAndDateSelectsTheEarlierEvent_data()
+void TestSchemalGanttClick::shouldSelectTheEarlierEventOnClickingEitherBarOfOneNameAndDate_data()
 {
     QTest::addColumn<int>("bar");
     QTest::newRow("the 08:00 bar") << 0;
     QTest::newRow("the 14:00 bar") << 1;
 }
 
-void TestSchemalGanttClick::clickingEitherBarOfOneNameAndDateSelectsTheEarlierEvent()
+void TestSchemalGanttClick::shouldSelectTheEarlierEventOnClickingEitherBarOfOneNameAndDate()
 {
     QFETCH(int, bar);
     F f;
@@ -95,7 +95,7 @@ void TestSchemalGanttClick::clickingEitherBarOfOneNameAndDateSelectsTheEarlierEv
     QCOMPARE(w->dtpEndTime->value(), F::at(10, 0));
 }
 
-void TestSchemalGanttClick::aClickAfterEditingTheCostStoresTheCostFirst()
+void TestSchemalGanttClick::shouldStoreTheCostFirstOnAClickAfterEditingIt()
 {
     F f;
     f.createProject();
@@ -117,7 +117,7 @@ void TestSchemalGanttClick::aClickAfterEditingTheCostStoresTheCostFirst()
     QCOMPARE(rows[0][5].toDouble(), 125.0);
 }
 
-void TestSchemalGanttClick::aClickAfterChangingOnlyAPickerDropsTheChange()
+void TestSchemalGanttClick::shouldDropTheChangeOnAClickAfterChangingOnlyAPicker()
 {
     F f;
     f.createProject();
@@ -135,7 +135,7 @@ void TestSchemalGanttClick::aClickAfterChangingOnlyAPickerDropsTheChange()
     QCOMPARE(rows[0][2], QStringLiteral("10:00:00"));
 }
 
-void TestSchemalGanttClick::aClickThatCannotLeaveAnUnnamedEventStops()
+void TestSchemalGanttClick::shouldStopAClickThatCannotLeaveAnUnnamedEvent()
 {
     F f;
     f.createProject();
@@ -156,7 +156,7 @@ void TestSchemalGanttClick::aClickThatCannotLeaveAnUnnamedEventStops()
     QCOMPARE(w->dtpStartDate->date(), F::day(5, 17)); // the pickers still hold the first event
 }
 
-void TestSchemalGanttClick::aBarWithoutStartDateFindsNoEventAndShowsTheSearchError()
+void TestSchemalGanttClick::shouldFindNoEventAndShowTheSearchErrorForABarWithoutStartDate()
 {
     F f;
     f.createProject();
@@ -190,7 +190,7 @@ void TestSchemalGanttClick::aBarWithoutStartDateFindsNoEventAndShowsTheSearchErr
     QCOMPARE(w->dtpStartDate->value(), F::today());
 }
 
-void TestSchemalGanttClick::aBarWhoseEventWasRenamedSinceTheRebuildShowsTheSearchError()
+void TestSchemalGanttClick::shouldShowTheSearchErrorForABarWhoseEventWasRenamedSinceTheRebuild()
 {
     F f;
     f.createProject();
@@ -210,7 +210,7 @@ void TestSchemalGanttClick::aBarWhoseEventWasRenamedSinceTheRebuildShowsTheSearc
     QCOMPARE(current(w, "Event"), QStringLiteral("Beach"));
 }
 
-void TestSchemalGanttClick::aClickKeepsTheOrderInForce()
+void TestSchemalGanttClick::shouldKeepTheOrderInForceOnAClick()
 {
     F f;
     f.createProject();
@@ -224,7 +224,7 @@ void TestSchemalGanttClick::aClickKeepsTheOrderInForce()
     QCOMPARE(w->dbSchedule->recNo(), 2);
 }
 
-void TestSchemalGanttClick::movingTheMouseOverTheChartChangesNothing()
+void TestSchemalGanttClick::shouldChangeNothingOnMovingTheMouseOverTheChart()
 {
     F f;
     f.createProject();

@@ -63,14 +63,14 @@ class TestSchemalStart : public QObject
 {
     Q_OBJECT
 private slots:
-    void schedulingShowsTheWindowModallyAndReleasesIt();
-    void everySchedulingCreatesAFreshWindow();
-    void schedulingOnAFileThatCannotBeOpened();
-    void f1AsksForTheSchedulingWindowsOwnContextOnly_data();
-    void f1AsksForTheSchedulingWindowsOwnContextOnly();
+    void shouldShowTheWindowModallyAndReleaseItOnScheduling();
+    void shouldCreateAFreshWindowForEveryScheduling();
+    void shouldShowTheDatabaseErrorOnSchedulingAFileThatCannotBeOpened();
+    void shouldAskForTheSchedulingWindowsOwnContextOnlyOnF1_data();
+    void shouldAskForTheSchedulingWindowsOwnContextOnlyOnF1();
 };
 
-void TestSchemalStart::schedulingShowsTheWindowModallyAndReleasesIt()
+void TestSchemalStart::shouldShowTheWindowModallyAndReleaseItOnScheduling()
 {
     F f;
     f.createProject();
@@ -96,7 +96,7 @@ void TestSchemalStart::schedulingShowsTheWindowModallyAndReleasesIt()
     QVERIFY(seen.window.isNull());
 }
 
-void TestSchemalStart::everySchedulingCreatesAFreshWindow()
+void TestSchemalStart::shouldCreateAFreshWindowForEveryScheduling()
 {
     F f;
     f.createProject();
@@ -131,7 +131,7 @@ void TestSchemalStart::everySchedulingCreatesAFreshWindow()
     QCOMPARE(f.stored().value(0).value(8), QStringLiteral("Wen"));
 }
 
-void TestSchemalStart::schedulingOnAFileThatCannotBeOpened()
+void TestSchemalStart::shouldShowTheDatabaseErrorOnSchedulingAFileThatCannotBeOpened()
 {
     F f(QStringLiteral("Gone.dat")); // never created
     TfmStart main;
@@ -149,7 +149,7 @@ void TestSchemalStart::schedulingOnAFileThatCannotBeOpened()
     QVERIFY(!fmSchemal);
 }
 
-void TestSchemalStart::f1AsksForTheSchedulingWindowsOwnContextOnly_data()
+void TestSchemalStart::shouldAskForTheSchedulingWindowsOwnContextOnlyOnF1_data()
 {
     QTest::addColumn<bool>("projectExists");
     QTest::addColumn<QList<int>>("asked"); // by F1 in the scheduling window
@@ -158,7 +158,7 @@ void TestSchemalStart::f1AsksForTheSchedulingWindowsOwnContextOnly_data()
     QTest::newRow("table cannot be opened") << false << QList<int>{};
 }
 
-void TestSchemalStart::f1AsksForTheSchedulingWindowsOwnContextOnly()
+void TestSchemalStart::shouldAskForTheSchedulingWindowsOwnContextOnlyOnF1()
 {
     QFETCH(bool, projectExists);
     QFETCH(QList<int>, asked);

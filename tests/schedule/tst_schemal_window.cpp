@@ -26,24 +26,24 @@ class TestSchemalWindow : public QObject
 {
     Q_OBJECT
 private slots:
-    void componentsCarryTheirNamesCaptionsAndSizes_data();
-    void componentsCarryTheirNamesCaptionsAndSizes();
-    void menuBarHasExitPrintAndHelp();
-    void controlsArePlacedByTheCreationLayout();
-    void chartFillsTheWidthBelowTheGraphicsPanel();
-    void labelsNameTheirControls();
-    void tabOrderFollowsTheListAndStartDateHasTheFocus();
-    void pickersStartTodayAtMidnightAndTheWeekdayBoxEmpty();
-    void chartRangeStartsThirtyDaysEitherSideOfToday();
-    void projectLabelShowsTheFileNameUpToItsLastDot_data();
-    void projectLabelShowsTheFileNameUpToItsLastDot();
-    void openingEmptiesOutputModeAndSetsHelpContext();
-    void openingStandsOnTheFirstEventByName();
-    void tableThatCannotBeOpened_data();
-    void tableThatCannotBeOpened();
+    void shouldGiveTheComponentsTheirNamesCaptionsAndSizes_data();
+    void shouldGiveTheComponentsTheirNamesCaptionsAndSizes();
+    void shouldHaveExitPrintAndHelpInTheMenuBar();
+    void shouldPlaceTheControlsByTheCreationLayout();
+    void shouldFillTheWidthBelowTheGraphicsPanelWithTheChart();
+    void shouldNameTheControlsByTheirLabels();
+    void shouldFollowTheListInTabOrderAndGiveStartDateTheFocus();
+    void shouldStartThePickersTodayAtMidnightAndTheWeekdayBoxEmpty();
+    void shouldStartTheChartRangeThirtyDaysEitherSideOfToday();
+    void shouldShowTheFileNameUpToItsLastDotInTheProjectLabel_data();
+    void shouldShowTheFileNameUpToItsLastDotInTheProjectLabel();
+    void shouldEmptyOutputModeAndSetTheHelpContextOnOpening();
+    void shouldStandOnTheFirstEventByNameOnOpening();
+    void shouldShowTheDatabaseErrorForATableThatCannotBeOpened_data();
+    void shouldShowTheDatabaseErrorForATableThatCannotBeOpened();
 };
 
-void TestSchemalWindow::componentsCarryTheirNamesCaptionsAndSizes_data()
+void TestSchemalWindow::shouldGiveTheComponentsTheirNamesCaptionsAndSizes_data()
 {
     QTest::addColumn<Component>("component");
     QTest::addColumn<QVariantMap>("properties");
@@ -93,7 +93,7 @@ void TestSchemalWindow::componentsCarryTheirNamesCaptionsAndSizes_data()
                                 << P{{"dataSet", "dbSchedule"}, {"autoEdit", true}};
 }
 
-void TestSchemalWindow::componentsCarryTheirNamesCaptionsAndSizes()
+void TestSchemalWindow::shouldGiveTheComponentsTheirNamesCaptionsAndSizes()
 {
     QFETCH(Component, component);
     QFETCH(QVariantMap, properties);
@@ -105,7 +105,7 @@ void TestSchemalWindow::componentsCarryTheirNamesCaptionsAndSizes()
     QVERIFY(f.dialogs.calls().isEmpty());
 }
 
-void TestSchemalWindow::menuBarHasExitPrintAndHelp()
+void TestSchemalWindow::shouldHaveExitPrintAndHelpInTheMenuBar()
 {
     SchemalFixture f;
     f.createProject();
@@ -134,7 +134,7 @@ void TestSchemalWindow::menuBarHasExitPrintAndHelp()
     QVERIFY(f.dialogs.calls().isEmpty());
 }
 
-void TestSchemalWindow::controlsArePlacedByTheCreationLayout()
+void TestSchemalWindow::shouldPlaceTheControlsByTheCreationLayout()
 {
     SchemalFixture f;
     f.createProject();
@@ -189,7 +189,7 @@ void TestSchemalWindow::controlsArePlacedByTheCreationLayout()
     QVERIFY(w->lbProject->geometry().right() < w->pnlMain->width());
 }
 
-void TestSchemalWindow::chartFillsTheWidthBelowTheGraphicsPanel()
+void TestSchemalWindow::shouldFillTheWidthBelowTheGraphicsPanelWithTheChart()
 {
     SchemalFixture f;
     f.createProject();
@@ -211,7 +211,7 @@ void TestSchemalWindow::chartFillsTheWidthBelowTheGraphicsPanel()
     QCOMPARE(w->btnDelete->pos(), QPoint(10, 61));
 }
 
-void TestSchemalWindow::labelsNameTheirControls()
+void TestSchemalWindow::shouldNameTheControlsByTheirLabels()
 {
     SchemalFixture f;
     f.createProject();
@@ -235,7 +235,7 @@ void TestSchemalWindow::labelsNameTheirControls()
     QCOMPARE(w->dtpEndTime->editor()->accessibleName(), QStringLiteral("End time"));
 }
 
-void TestSchemalWindow::tabOrderFollowsTheListAndStartDateHasTheFocus()
+void TestSchemalWindow::shouldFollowTheListInTabOrderAndGiveStartDateTheFocus()
 {
     SchemalFixture f;
     f.createProject();
@@ -281,7 +281,7 @@ void TestSchemalWindow::tabOrderFollowsTheListAndStartDateHasTheFocus()
     QCOMPARE(got.join(QLatin1Char(' ')), want.join(QLatin1Char(' ')));
 }
 
-void TestSchemalWindow::pickersStartTodayAtMidnightAndTheWeekdayBoxEmpty()
+void TestSchemalWindow::shouldStartThePickersTodayAtMidnightAndTheWeekdayBoxEmpty()
 {
     SchemalFixture f;
     f.createProject();
@@ -298,7 +298,7 @@ void TestSchemalWindow::pickersStartTodayAtMidnightAndTheWeekdayBoxEmpty()
     QVERIFY(w->edStartDay->text().isEmpty());
 }
 
-void TestSchemalWindow::chartRangeStartsThirtyDaysEitherSideOfToday()
+void TestSchemalWindow::shouldStartTheChartRangeThirtyDaysEitherSideOfToday()
 {
     SchemalFixture f;
     f.createProject();
@@ -307,7 +307,7 @@ void TestSchemalWindow::chartRangeStartsThirtyDaysEitherSideOfToday()
     QCOMPARE(w->Chart1->chart()->bottomAxis().maximum(), SchemalFixture::day(6, 14));
 }
 
-void TestSchemalWindow::projectLabelShowsTheFileNameUpToItsLastDot_data()
+void TestSchemalWindow::shouldShowTheFileNameUpToItsLastDotInTheProjectLabel_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("label");
@@ -317,7 +317,7 @@ void TestSchemalWindow::projectLabelShowsTheFileNameUpToItsLastDot_data()
                                      << "my.trip";
 }
 
-void TestSchemalWindow::projectLabelShowsTheFileNameUpToItsLastDot()
+void TestSchemalWindow::shouldShowTheFileNameUpToItsLastDotInTheProjectLabel()
 {
     QFETCH(QString, file);
     QFETCH(QString, label);
@@ -329,7 +329,7 @@ void TestSchemalWindow::projectLabelShowsTheFileNameUpToItsLastDot()
     QCOMPARE(w->lbProject->width(), w->lbProject->sizeHint().width());
 }
 
-void TestSchemalWindow::openingEmptiesOutputModeAndSetsHelpContext()
+void TestSchemalWindow::shouldEmptyOutputModeAndSetTheHelpContextOnOpening()
 {
     SchemalFixture f;
     f.createProject();
@@ -344,7 +344,7 @@ void TestSchemalWindow::openingEmptiesOutputModeAndSetsHelpContext()
     QCOMPARE(w->dbSchedule->dataFilePath(), f.folder() + QStringLiteral("/Trip.dat"));
 }
 
-void TestSchemalWindow::openingStandsOnTheFirstEventByName()
+void TestSchemalWindow::shouldStandOnTheFirstEventByNameOnOpening()
 {
     SchemalFixture f;
     f.createProject();
@@ -366,14 +366,14 @@ void TestSchemalWindow::openingStandsOnTheFirstEventByName()
     QVERIFY(f.dialogs.calls().isEmpty());
 }
 
-void TestSchemalWindow::tableThatCannotBeOpened_data()
+void TestSchemalWindow::shouldShowTheDatabaseErrorForATableThatCannotBeOpened_data()
 {
     QTest::addColumn<QByteArray>("content"); // empty: no file at all
     QTest::newRow("missing file") << QByteArray();
     QTest::newRow("foreign file") << QByteArray("This is not a table of events at all.\n");
 }
 
-void TestSchemalWindow::tableThatCannotBeOpened()
+void TestSchemalWindow::shouldShowTheDatabaseErrorForATableThatCannotBeOpened()
 {
     QFETCH(QByteArray, content);
     SchemalFixture f;

@@ -61,7 +61,7 @@ private slots:
     }
     void init() { useFileSystem(); }
 
-    void tablePathsCutAtTheLastDot_data()
+    void shouldCutTablePathsAtTheLastDot_data()
     {
         QTest::addColumn<QString>("given");
         QTest::addColumn<QString>("base");
@@ -72,7 +72,7 @@ private slots:
         QTest::newRow("other extension") << "/x/Trip.txt" << "/x/Trip";
         QTest::newRow("no folder") << "Trip.dat" << "Trip";
     }
-    void tablePathsCutAtTheLastDot()
+    void shouldCutTablePathsAtTheLastDot()
     {
         QFETCH(QString, given);
         QFETCH(QString, base);

@@ -50,7 +50,7 @@ class TestStoreChurn : public QObject
 private slots:
     // Inserts, updates and deletes at random; after each step and after a reopen the store
     // holds exactly the model's rows, in slot order, and reuses the lowest free slot.
-    void randomChangesMatchAModel_data()
+    void shouldMatchAModelThroughRandomChanges_data()
     {
         QTest::addColumn<quint32>("seed");
         QTest::addColumn<int>("steps");
@@ -59,7 +59,7 @@ private slots:
         QTest::newRow("another churn") << quint32(42) << 600;
     }
 
-    void randomChangesMatchAModel()
+    void shouldMatchAModelThroughRandomChanges()
     {
         QFETCH(quint32, seed);
         QFETCH(int, steps);
@@ -115,7 +115,7 @@ private slots:
     }
 
     // A row taken while the rows are listed keeps its values through an update of itself.
-    void updateKeepsTheListedRowsInStep()
+    void shouldKeepTheListedRowsInStepThroughAnUpdate()
     {
         MemoryFileSystem fs;
         fs.addFolder(kFolder);
@@ -132,7 +132,7 @@ private slots:
     }
 
     // Freed document blocks are found again, lowest first, also below blocks still in use.
-    void freedDocumentBlocksAreReusedLowestFirst()
+    void shouldReuseFreedDocumentBlocksLowestFirst()
     {
         MemoryFileSystem fs;
         fs.addFolder(kFolder);
@@ -165,7 +165,7 @@ private slots:
     }
 
     // Rows whose keys change move to their new place; the order equals a fresh sort.
-    void repositionKeepsTheOrderSorted_data()
+    void shouldKeepTheOrderSortedOnReposition_data()
     {
         QTest::addColumn<quint32>("seed");
         QTest::addColumn<int>("rows");
@@ -173,7 +173,7 @@ private slots:
         QTest::newRow("more rows") << quint32(11) << 200;
     }
 
-    void repositionKeepsTheOrderSorted()
+    void shouldKeepTheOrderSortedOnReposition()
     {
         QFETCH(quint32, seed);
         QFETCH(int, rows);
@@ -210,7 +210,7 @@ private slots:
 
     // In a table: changing a start date moves the event in Start order, changing only the
     // cost leaves it where it was, and a reopen (through the cached order) agrees.
-    void changedStartMovesTheEventInStartOrder_data()
+    void shouldMoveTheEventInStartOrderWhenItsStartChanges_data()
     {
         QTest::addColumn<QString>("event");
         QTest::addColumn<int>("newDay"); // 0: change the cost only
@@ -224,7 +224,7 @@ private slots:
         QTest::newRow("tie, later id") << QStringLiteral("A") << 15 << QStringList{"B", "A", "C", "D"};
     }
 
-    void changedStartMovesTheEventInStartOrder()
+    void shouldMoveTheEventInStartOrderWhenItsStartChanges()
     {
         QFETCH(QString, event);
         QFETCH(int, newDay);

@@ -35,12 +35,12 @@ private slots:
     void shouldKeepTheNameWhenCancelled();
     void shouldAddTheDefaultExtensionToTheShownName();
 
-    void realBoxesShowTitleIconAndOk_data();
-    void realBoxesShowTitleIconAndOk();
-    void realConfirmationClosedCountsAsNo();
-    void realConfirmationYes();
-    void realSaveDialogAddsExtensionWithoutOverwritePrompt();
-    void realOpenDialogAcceptsAMissingFile();
+    void shouldShowTitleIconAndOkInTheRealBoxes_data();
+    void shouldShowTitleIconAndOkInTheRealBoxes();
+    void shouldCountAClosedRealConfirmationAsNo();
+    void shouldConfirmWhenTheRealConfirmationIsAnsweredYes();
+    void shouldAddTheExtensionWithoutOverwritePromptInTheRealSaveDialog();
+    void shouldAcceptAMissingFileInTheRealOpenDialog();
 };
 
 void TestDialogs::shouldConvertFilters_data()
@@ -187,7 +187,7 @@ void TestDialogs::shouldAddTheDefaultExtensionToTheShownName()
     QCOMPARE(dialogs.calls()[0].defaultExt, QStringLiteral("dat"));
 }
 
-void TestDialogs::realBoxesShowTitleIconAndOk_data()
+void TestDialogs::shouldShowTitleIconAndOkInTheRealBoxes_data()
 {
     QTest::addColumn<int>("which");
     QTest::addColumn<QString>("title");
@@ -197,7 +197,7 @@ void TestDialogs::realBoxesShowTitleIconAndOk_data()
     QTest::newRow("default error box") << 2 << "Ferngrove" << int(QMessageBox::Critical);
 }
 
-void TestDialogs::realBoxesShowTitleIconAndOk()
+void TestDialogs::shouldShowTitleIconAndOkInTheRealBoxes()
 {
     QFETCH(int, which);
     QFETCH(QString, title);
@@ -225,7 +225,7 @@ void TestDialogs::realBoxesShowTitleIconAndOk()
     QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
 }
 
-void TestDialogs::realConfirmationClosedCountsAsNo()
+void TestDialogs::shouldCountAClosedRealConfirmationAsNo()
 {
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -241,13 +241,13 @@ void TestDialogs::realConfirmationClosedCountsAsNo()
     QCOMPARE(icon, QMessageBox::Question);
 }
 
-void TestDialogs::realConfirmationYes()
+void TestDialogs::shouldConfirmWhenTheRealConfirmationIsAnsweredYes()
 {
     whenShown<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
     QVERIFY(Dialogs::instance().confirm(QStringLiteral("Delete project?")));
 }
 
-void TestDialogs::realSaveDialogAddsExtensionWithoutOverwritePrompt()
+void TestDialogs::shouldAddTheExtensionWithoutOverwritePromptInTheRealSaveDialog()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -273,7 +273,7 @@ void TestDialogs::realSaveDialogAddsExtensionWithoutOverwritePrompt()
     QCOMPARE(*chosen, dir.filePath(QStringLiteral("Trip.dat")));
 }
 
-void TestDialogs::realOpenDialogAcceptsAMissingFile()
+void TestDialogs::shouldAcceptAMissingFileInTheRealOpenDialog()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
