@@ -1,0 +1,680 @@
+#include "platform/richtext/RtfReader.h"
+
+#include "platform/richtext/RtfCodePage.h"
+#include "platform/richtext/RtfDocumentBuilder.h"
+
+#include <QColor>
+#include <QSet>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+namespace Rtf {
+namespace {
+
+// Limits that keep hostile input from costing more than its own size: deeper groups share the
+// state of the deepest kept one; table entries beyond the limits are read and dropped.
+constexpr int kMaxDepth = 512;
+constexpr int kMaxFonts = 4096;
+constexpr int kMaxColors = 4096;
+constexpr int kMaxLists = 1024;
+constexpr int kMaxListLevels = 9;
+constexpr int kMaxFontName = 256;
+constexpr int kMaxWordLength = 32;
+constexpr int kMaxUnicodeSkip = 16;
+constexpr int kDefaultHalfPoints = 24;
+
+// Where the text of a group goes.
+enum class Dest { Text, Skip, FontTable, ColorTable, ListTable, ListOverrideTable, Pn };
+
+struct CharState
+{
+    int font = -1; // -1: the document's default font (\deff)
+    int halfPoints = kDefaultHalfPoints;
+    int color = 0;
+    bool bold = false, italic = false, underline = false, strike = false, hidden = false;
+    int vertical = 0; // 1 superscript, -1 subscript
+    int caps = 0;     // 1 all capitals, 2 small capitals
+    bool operator==(const CharState&) const = default;
+};
+
+struct Group
+{
+    Dest dest = Dest::Text;
+    CharState chr;
+    int uc = 1; // fallback characters after \uN
+};
+
+struct FontDef
+{
+    QString name;
+    int codePage = 0; // 0: the document's \ansicpg
+};
+
+struct ListDef
+{
+    int id = 0;
+    std::vector<int> levelFormats; // \levelnfc per level: 23 bullet, 255 none, else numbered
+};
+
+// Destinations whose content is never text of the document.
+const QSet<QByteArray>& skippedDestinations()
+{
+    static const QSet<QByteArray> words = {
+        "info", "stylesheet", "pict", "objdata", "header", "headerl", "headerr", "headerf",
+        "footer", "footerl", "footerr", "footerf", "footnote", "annotation", "fldinst", "xe", "tc",
+        "txe", "rxe", "bkmkstart", "bkmkend", "atnid", "atnauthor", "atrfstart", "atrfend",
+        "ftnsep", "ftnsepc", "ftncn", "aftnsep", "aftnsepc", "aftncn", "filetbl", "revtbl",
+        "rsidtbl", "pgdsctbl", "themedata", "colorschememapping", "latentstyles", "datastore",
+        "xmlnstbl", "generator", "listtext", "pntext", "pnseclvl", "nonshppict", "shp", "shpinst",
+        "template", "userprops", "docvar", "falt", "panose", "leveltext", "levelnumbers",
+        "listname", "fontemb", "fontfile", "picprop", "do", "expandedcolortbl", "mmathPr",
+        "operator", "author", "title", "subject", "keywords", "comment", "doccomm"};
+    return words;
+}
+
+class Parser
+{
+public:
+    Parser(const QByteArray& in, QTextDocument& doc)
+        : m_p(in.constData()), m_end(in.constData() + in.size()), m_builder(doc)
+    {
+    }
+
+    void run()
+    {
+        while (m_p < m_end) {
+            const char c = *m_p++;
+            if (c == '{')
+                openGroup();
+            else if (c == '}')
+                closeGroup();
+            else if (c == '\\')
+                controlWord();
+            else
+                textByte(static_cast<uchar>(c));
+        }
+        finish();
+    }
+
+private:
+    // ---- groups
+
+    void openGroup()
+    {
+        flushBytes();
+        m_skipFallback = 0;
+        m_star = false;
+        if (m_stack.size() >= kMaxDepth) {
+            ++m_overflow;
+            return;
+        }
+        m_stack.push_back(m_cur);
+    }
+
+    void closeGroup()
+    {
+        flushBytes();
+        m_skipFallback = 0;
+        m_star = false;
+        if (m_overflow > 0) {
+            --m_overflow;
+            return;
+        }
+        if (m_stack.empty())
+            return; // a stray closing brace
+        if (m_cur.dest == Dest::FontTable)
+            commitFont();
+        m_cur = m_stack.back();
+        m_stack.pop_back();
+    }
+
+    // ---- tokens
+
+    void controlWord()
+    {
+        if (m_p >= m_end)
+            return;
+        const char c = *m_p;
+        if (!isLetter(c)) {
+            ++m_p;
+            controlSymbol(c);
+            return;
+        }
+        QByteArray word;
+        while (m_p < m_end && isLetter(*m_p)) {
+            if (word.size() < kMaxWordLength)
+                word.append(*m_p);
+            ++m_p;
+        }
+        bool hasParam = false;
+        bool negative = false;
+        long long param = 0;
+        if (m_p < m_end && *m_p == '-' && m_p + 1 < m_end && isDigit(m_p[1])) {
+            negative = true;
+            ++m_p;
+        }
+        while (m_p < m_end && isDigit(*m_p)) {
+            hasParam = true;
+            if (param < 100000000000LL)
+                param = param * 10 + (*m_p - '0');
+            ++m_p;
+        }
+        if (m_p < m_end && *m_p == ' ')
+            ++m_p;
+        param = std::clamp(negative ? -param : param, -2147483647LL, 2147483647LL);
+        handleWord(word, hasParam, static_cast<int>(param));
+    }
+
+    void controlSymbol(char c)
+    {
+        switch (c) {
+        case '\'': {
+            const int hi = m_p < m_end ? hexValue(*m_p) : -1;
+            const int lo = m_p + 1 < m_end ? hexValue(m_p[1]) : -1;
+            if (hi < 0 || lo < 0) {
+                m_p = std::min(m_end, m_p + (hi < 0 ? 0 : 1));
+                return;
+            }
+            m_p += 2;
+            if (consumeFallback())
+                return;
+            textByteEscaped(static_cast<uchar>(hi * 16 + lo));
+            return;
+        }
+        case '\\':
+        case '{':
+        case '}':
+            if (!consumeFallback())
+                textByteEscaped(static_cast<uchar>(c));
+            return;
+        case '*':
+            m_star = true;
+            return;
+        case '~':
+            unicodeText(0x00A0);
+            return;
+        case '_':
+            unicodeText(0x2011);
+            return;
+        case '\r':
+        case '\n':
+            handleWord("par", false, 0); // a backslash before a line break is \par
+            return;
+        default:
+            // \- (optional hyphen), \: (index entry), \| (formula) and anything unknown.
+            flushBytes();
+            consumeFallback();
+            return;
+        }
+    }
+
+    void handleWord(const QByteArray& w, bool hasParam, int n)
+    {
+        if (w == "bin") {
+            flushBytes();
+            const qsizetype skip = std::min<qsizetype>(hasParam && n > 0 ? n : 0, m_end - m_p);
+            m_p += skip;
+            return;
+        }
+        // \'hh is text and may carry on a multi-byte character; everything else ends a run of bytes.
+        flushBytes();
+        const bool star = std::exchange(m_star, false);
+        if (consumeFallback())
+            return;
+        if (m_cur.dest == Dest::Skip)
+            return;
+        if (w == "u") {
+            if (n >= -32768 && n <= 65535)
+                unicodeText(static_cast<char16_t>(n < 0 ? n + 65536 : n));
+            m_skipFallback = m_cur.uc;
+            return;
+        }
+        // Groups beyond the depth limit share the deepest kept state: they may add text and
+        // paragraphs, but may not change a state that the enclosing groups get back.
+        if (m_overflow > 0) {
+            if (m_cur.dest == Dest::Text && (w == "par" || w == "tab" || w == "line"))
+                textWord(w, hasParam, n);
+            return;
+        }
+        if (isDestination(w, star))
+            return;
+        if (w == "uc") {
+            m_cur.uc = std::clamp(n, 0, kMaxUnicodeSkip);
+            return;
+        }
+        if (characterWord(w, hasParam, n))
+            return;
+        switch (m_cur.dest) {
+        case Dest::Text: textWord(w, hasParam, n); break;
+        case Dest::FontTable: fontTableWord(w, n); break;
+        case Dest::ColorTable: colorTableWord(w, n); break;
+        case Dest::ListTable: listTableWord(w, n); break;
+        case Dest::ListOverrideTable: listOverrideWord(w, n); break;
+        case Dest::Pn: pnWord(w); break;
+        case Dest::Skip: break;
+        }
+    }
+
+    // Switches the group to a destination; false when the word is not one.
+    bool isDestination(const QByteArray& w, bool star)
+    {
+        Dest dest;
+        if (w == "fonttbl")
+            dest = Dest::FontTable;
+        else if (w == "colortbl")
+            dest = Dest::ColorTable;
+        else if (w == "listtable")
+            dest = Dest::ListTable;
+        else if (w == "listoverridetable")
+            dest = Dest::ListOverrideTable;
+        else if (w == "pn" && m_cur.dest == Dest::Text)
+            dest = Dest::Pn;
+        else if (star || skippedDestinations().contains(w))
+            dest = Dest::Skip;
+        else
+            return false;
+        // A destination only counts in its own group; at the top level it would swallow the rest.
+        if (m_stack.empty() && m_overflow == 0)
+            return dest == Dest::Skip;
+        m_cur.dest = dest;
+        return true;
+    }
+
+    bool characterWord(const QByteArray& w, bool hasParam, int n)
+    {
+        CharState& s = m_cur.chr;
+        const bool on = !hasParam || n != 0;
+        if (w == "b")
+            s.bold = on;
+        else if (w == "i")
+            s.italic = on;
+        else if (w == "ul" || w == "uld" || w == "uldash" || w == "uldashd" || w == "uldashdd" ||
+                 w == "uldb" || w == "ulth" || w == "ulw" || w == "ulwave" || w == "ulhwave" ||
+                 w == "ululdbwave" || w == "ulthd" || w == "ulthdash")
+            s.underline = on;
+        else if (w == "ulnone")
+            s.underline = false;
+        else if (w == "strike" || w == "striked")
+            s.strike = on;
+        else if (w == "v")
+            s.hidden = on;
+        else if (w == "f" && m_cur.dest != Dest::FontTable)
+            s.font = n;
+        else if (w == "fs") {
+            if (hasParam && n > 0)
+                s.halfPoints = std::clamp(n, 2, 3276);
+        } else if (w == "cf")
+            s.color = n;
+        else if (w == "super")
+            s.vertical = 1;
+        else if (w == "sub")
+            s.vertical = -1;
+        else if (w == "nosupersub")
+            s.vertical = 0;
+        else if (w == "caps")
+            s.caps = on ? 1 : 0;
+        else if (w == "scaps")
+            s.caps = on ? 2 : 0;
+        else if (w == "plain")
+            s = CharState();
+        else
+            return false;
+        return true;
+    }
+
+    void textWord(const QByteArray& w, bool hasParam, int n)
+    {
+        if (w == "par" || w == "row")
+            paragraphEnd();
+        else if (w == "pard")
+            m_para = Para();
+        else if (w == "ql")
+            m_para.alignment = Qt::AlignLeft;
+        else if (w == "qc")
+            m_para.alignment = Qt::AlignHCenter;
+        else if (w == "qr")
+            m_para.alignment = Qt::AlignRight;
+        else if (w == "qj")
+            m_para.alignment = Qt::AlignJustify;
+        else if (w == "ls")
+            m_para.ls = n;
+        else if (w == "ilvl")
+            m_para.ilvl = std::clamp(n, 0, kMaxListLevels - 1);
+        else if (w == "tab" || w == "cell")
+            unicodeText(u'\t');
+        else if (w == "line")
+            unicodeText(QChar::LineSeparator);
+        else if (w == "emdash")
+            unicodeText(0x2014);
+        else if (w == "endash")
+            unicodeText(0x2013);
+        else if (w == "bullet")
+            unicodeText(0x2022);
+        else if (w == "lquote")
+            unicodeText(0x2018);
+        else if (w == "rquote")
+            unicodeText(0x2019);
+        else if (w == "ldblquote")
+            unicodeText(0x201C);
+        else if (w == "rdblquote")
+            unicodeText(0x201D);
+        else if (w == "emspace")
+            unicodeText(0x2003);
+        else if (w == "enspace")
+            unicodeText(0x2002);
+        else if (w == "qmspace")
+            unicodeText(0x2005);
+        else if (w == "zwj")
+            unicodeText(0x200D);
+        else if (w == "zwnj")
+            unicodeText(0x200C);
+        else if (w == "ansicpg" && hasParam)
+            m_ansiCodePage = n;
+        else if (w == "mac")
+            m_ansiCodePage = 10000;
+        else if (w == "pc")
+            m_ansiCodePage = 437;
+        else if (w == "pca")
+            m_ansiCodePage = 850;
+        else if (w == "deff")
+            m_defaultFont = n;
+    }
+
+    void fontTableWord(const QByteArray& w, int n)
+    {
+        if (w == "f") {
+            commitFont();
+            m_fontOpen = true;
+            m_fontId = n;
+            m_fontName.clear();
+            m_fontCodePage = 0;
+        } else if (w == "fcharset") {
+            m_fontCodePage = RtfCodePage::forCharset(n);
+        } else if (w == "cpg") {
+            m_fontCodePage = n;
+        }
+    }
+
+    void commitFont()
+    {
+        if (!m_fontOpen)
+            return;
+        m_fontOpen = false;
+        if (m_fonts.size() >= kMaxFonts && m_fonts.find(m_fontId) == m_fonts.end())
+            return;
+        FontDef& font = m_fonts[m_fontId];
+        font.name = RtfCodePage::decode(m_ansiCodePage, m_fontName).trimmed();
+        font.codePage = m_fontCodePage;
+    }
+
+    void colorTableWord(const QByteArray& w, int n)
+    {
+        const int v = std::clamp(n, 0, 255);
+        if (w == "red")
+            m_red = v;
+        else if (w == "green")
+            m_green = v;
+        else if (w == "blue")
+            m_blue = v;
+        else
+            return;
+        m_colorSet = true;
+    }
+
+    void listTableWord(const QByteArray& w, int n)
+    {
+        if (w == "list") {
+            if (m_lists.size() < kMaxLists)
+                m_lists.emplace_back();
+            else
+                m_listFull = true;
+            return;
+        }
+        if (m_lists.empty() || m_listFull)
+            return;
+        ListDef& list = m_lists.back();
+        if (w == "listid")
+            list.id = n;
+        else if (w == "listlevel" && list.levelFormats.size() < kMaxListLevels)
+            list.levelFormats.push_back(0);
+        else if (w == "levelnfc" && !list.levelFormats.empty())
+            list.levelFormats.back() = n;
+    }
+
+    void listOverrideWord(const QByteArray& w, int n)
+    {
+        if (w == "listoverride") {
+            m_overrideListId = 0;
+        } else if (w == "listid") {
+            m_overrideListId = n;
+        } else if (w == "ls" && m_overrides.size() < kMaxLists) {
+            m_overrides[n] = m_overrideListId;
+        }
+    }
+
+    void pnWord(const QByteArray& w)
+    {
+        if (w == "pnlvlblt")
+            m_para.pn = QTextListFormat::ListDisc;
+        else if (w == "pnlvlbody" || (w.startsWith("pnlvl") && w != "pnlvlcont"))
+            m_para.pn = QTextListFormat::ListDecimal;
+    }
+
+    // ---- text
+
+    void textByte(uchar c)
+    {
+        if (c == '\r' || c == '\n' || (c < 0x20 && c != '\t'))
+            return;
+        if (consumeFallback())
+            return;
+        textByteEscaped(c);
+    }
+
+    void textByteEscaped(uchar c)
+    {
+        switch (m_cur.dest) {
+        case Dest::Text:
+            if (m_bytes.isEmpty() || !(m_bytesChr == m_cur.chr))
+                flushBytes();
+            m_bytesChr = m_cur.chr;
+            m_bytes.append(static_cast<char>(c));
+            break;
+        case Dest::FontTable:
+            if (c == ';')
+                commitFont();
+            else if (m_fontOpen && m_fontName.size() < kMaxFontName)
+                m_fontName.append(static_cast<char>(c));
+            break;
+        case Dest::ColorTable:
+            if (c == ';') {
+                if (m_colors.size() < kMaxColors)
+                    m_colors.push_back(m_colorSet ? QColor(m_red, m_green, m_blue) : QColor());
+                m_red = m_green = m_blue = 0;
+                m_colorSet = false;
+            }
+            break;
+        default: break;
+        }
+    }
+
+    void unicodeText(char16_t ch)
+    {
+        flushBytes();
+        if (m_cur.dest != Dest::Text || m_cur.chr.hidden)
+            return;
+        // Breaks come from \par and \line only; other control characters are dropped.
+        if ((ch < 0x20 && ch != u'\t') || ch == QChar::ParagraphSeparator)
+            return;
+        m_builder.addRun(QString(QChar(ch)), charFormat(m_cur.chr));
+    }
+
+    // Drops one character of the fallback text after \uN; true when it did.
+    bool consumeFallback()
+    {
+        if (m_skipFallback <= 0)
+            return false;
+        --m_skipFallback;
+        return true;
+    }
+
+    // Decodes the bytes of the current run in the code page of their font.
+    void flushBytes()
+    {
+        if (m_bytes.isEmpty())
+            return;
+        if (!m_bytesChr.hidden)
+            m_builder.addRun(RtfCodePage::decode(codePage(m_bytesChr), m_bytes), charFormat(m_bytesChr));
+        m_bytes.clear();
+    }
+
+    int codePage(const CharState& s) const
+    {
+        const auto it = m_fonts.find(s.font < 0 ? m_defaultFont : s.font);
+        if (it != m_fonts.end() && it->second.codePage != 0)
+            return it->second.codePage;
+        return m_ansiCodePage;
+    }
+
+    QTextCharFormat charFormat(const CharState& s) const
+    {
+        QTextCharFormat f;
+        const auto font = m_fonts.find(s.font < 0 ? m_defaultFont : s.font);
+        if (font != m_fonts.end() && !font->second.name.isEmpty())
+            f.setFontFamilies(QStringList{font->second.name});
+        f.setFontPointSize(s.halfPoints / 2.0);
+        if (s.color >= 0 && static_cast<size_t>(s.color) < m_colors.size() && m_colors[s.color].isValid())
+            f.setForeground(m_colors[s.color]);
+        if (s.bold)
+            f.setFontWeight(QFont::Bold);
+        if (s.italic)
+            f.setFontItalic(true);
+        if (s.underline)
+            f.setFontUnderline(true);
+        if (s.strike)
+            f.setFontStrikeOut(true);
+        if (s.vertical != 0)
+            f.setVerticalAlignment(s.vertical > 0 ? QTextCharFormat::AlignSuperScript
+                                                  : QTextCharFormat::AlignSubScript);
+        if (s.caps != 0)
+            f.setFontCapitalization(s.caps == 1 ? QFont::AllUppercase : QFont::SmallCaps);
+        return f;
+    }
+
+    // ---- paragraphs
+
+    void paragraphEnd()
+    {
+        flushBytes();
+        ParagraphStyle style;
+        style.alignment = m_para.alignment;
+        if (m_para.ls > 0) {
+            style.listStyle = listStyle(m_para.ls, m_para.ilvl);
+            style.listLevel = m_para.ilvl;
+            style.listId = m_para.ls;
+        } else if (m_para.pn != QTextListFormat::ListStyleUndefined) {
+            style.listStyle = m_para.pn;
+            style.listId = -1;
+        }
+        m_builder.endParagraph(style, charFormat(m_cur.chr));
+    }
+
+    QTextListFormat::Style listStyle(int ls, int level) const
+    {
+        constexpr int kBullet = 23, kNone = 255;
+        const auto override = m_overrides.find(ls);
+        if (override == m_overrides.end())
+            return QTextListFormat::ListDisc; // a list the document does not describe
+        for (const ListDef& list : m_lists) {
+            if (list.id != override->second || list.levelFormats.empty())
+                continue;
+            const int nfc = list.levelFormats[std::min<size_t>(level, list.levelFormats.size() - 1)];
+            if (nfc == kBullet)
+                return QTextListFormat::ListDisc;
+            if (nfc == kNone)
+                return QTextListFormat::ListStyleUndefined;
+            return QTextListFormat::ListDecimal;
+        }
+        return QTextListFormat::ListDisc;
+    }
+
+    void finish()
+    {
+        flushBytes();
+        // Text after the last \par is a paragraph of its own; an empty tail is not.
+        if (!m_builder.paragraphIsEmpty() || !m_builder.hasParagraphs())
+            paragraphEnd();
+    }
+
+    static bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+    static int hexValue(char c)
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    }
+
+    struct Para
+    {
+        Qt::Alignment alignment = Qt::AlignLeft;
+        QTextListFormat::Style pn = QTextListFormat::ListStyleUndefined;
+        int ls = 0;
+        int ilvl = 0;
+    };
+
+    const char* m_p;
+    const char* m_end;
+    DocumentBuilder m_builder;
+
+    std::vector<Group> m_stack;
+    Group m_cur;
+    int m_overflow = 0;
+    bool m_star = false;
+    int m_skipFallback = 0;
+
+    // Bytes of text not yet decoded, all in the character state m_bytesChr.
+    QByteArray m_bytes;
+    CharState m_bytesChr;
+
+    Para m_para;
+    int m_ansiCodePage = 1252;
+    int m_defaultFont = 0;
+
+    std::map<int, FontDef> m_fonts;
+    bool m_fontOpen = false;
+    int m_fontId = 0;
+    QByteArray m_fontName;
+    int m_fontCodePage = 0;
+
+    std::vector<QColor> m_colors;
+    int m_red = 0, m_green = 0, m_blue = 0;
+    bool m_colorSet = false;
+
+    std::vector<ListDef> m_lists;
+    bool m_listFull = false;
+    std::map<int, int> m_overrides; // \ls -> \listid
+    int m_overrideListId = 0;
+};
+
+} // namespace
+
+bool isRtf(const QByteArray& bytes)
+{
+    return bytes.trimmed().startsWith("{\\rtf");
+}
+
+void read(const QByteArray& rtf, QTextDocument& doc)
+{
+    doc.clear();
+    Parser(rtf, doc).run();
+}
+
+} // namespace Rtf
