@@ -238,7 +238,7 @@ private:
                 out += "\\line ";
             } else if (ch >= 0x20 && ch < 0x7F) {
                 out += static_cast<char>(ch);
-            } else if (ch < 0x20 || ch == 0x7F || ch == QChar::ObjectReplacementCharacter ||
+            } else if (ch < 0x20 || ch == QChar::ObjectReplacementCharacter ||
                        ch == QChar::ParagraphSeparator) {
                 // control characters and embedded objects have no text
             } else if (const int b = RtfCodePage::toWindows1252(ch); b >= 0) {
