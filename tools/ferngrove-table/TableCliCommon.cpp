@@ -1,12 +1,14 @@
 #include "TableCliCommon.h"
 
-#include "RtfText.h"
-
 #include "platform/core/DateTime.h"
+#include "platform/richtext/RichTextPlain.h"
+#include "platform/richtext/RtfCodePage.h"
+#include "platform/richtext/RtfReader.h"
 #include "storage/ProjectTable.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTextDocument>
 
 const QStringList& projectColumns()
 {
@@ -54,11 +56,52 @@ QString currencyText(Currency value)
 
 QString documentText(const QByteArray& bytes)
 {
+    return RtfCodePage::decode(1252, bytes);
+}
+
+QString documentPlainText(const QByteArray& bytes)
+{
     QString text;
-    text.reserve(bytes.size());
-    for (char c : bytes)
-        text += QChar(windows1252ToUnicode(uchar(c)));
+    if (Rtf::isRtf(bytes)) {
+        QTextDocument doc;
+        Rtf::read(bytes, doc);
+        text = RichText::plainText(doc);
+    } else {
+        text = documentText(bytes);
+    }
+    // A \u escape of half a surrogate pair is no character; UTF-8 output would make it '?'.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            text[i] = QChar::ReplacementCharacter;
+    }
+    // Empty paragraphs at the end (a rich-edit control always ends with one) are no text.
+    while (!text.isEmpty() && (text.back() == u'\n' || text.back() == u' ' || text.back() == u'\t'))
+        text.chop(1);
     return text;
+}
+
+QByteArray documentSource(const QString& rtf)
+{
+    QByteArray out;
+    out.reserve(rtf.size());
+    for (const QChar c : rtf) {
+        const char16_t ch = c.unicode();
+        if (ch < 0x80) {
+            out.append(char(ch));
+        } else if (const int b = RtfCodePage::toWindows1252(ch); b >= 0) {
+            out.append("\\'");
+            out.append(QByteArray::number(b, 16).rightJustified(2, '0'));
+        } else {
+            // \u takes a signed 16-bit number (a surrogate pair is two of them); the '?' is what
+            // readers without Unicode show.
+            out.append("\\u");
+            out.append(QByteArray::number(int(qint16(ch))));
+            out.append('?');
+        }
+    }
+    return out;
 }
 
 QString isoText(Field& field)

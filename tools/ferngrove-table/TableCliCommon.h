@@ -46,6 +46,13 @@ bool parseIsoTime(const QString& text, DateTime* value);
 bool parseCost(const QString& text, Currency* value);
 // Stored document bytes as text: RTF is ASCII; other bytes are read as Windows-1252.
 QString documentText(const QByteArray& bytes);
+// The text of a stored document, as the ics description shows it: RTF read by the program's
+// RTF reader, one line per paragraph, bullets "• ", numbered items "1. "; other bytes as
+// Windows-1252 text. Trailing blank lines, spaces and tabs are cut.
+QString documentPlainText(const QByteArray& bytes);
+// RTF source as the pure ASCII bytes a rich-edit control stores: a character above 0x7F becomes
+// \'hh when Windows-1252 has it, else \uN? (surrogate pairs as two escapes).
+QByteArray documentSource(const QString& rtf);
 
 // The commands; each throws CliError.
 void commandCreate(const QStringList& args, QIODevice& out);

@@ -1,7 +1,5 @@
 // ics: the events of a table as an iCalendar file (RFC 5545), without changing a file.
 
-#include "RtfText.h"
-
 #include "TableCliCommon.h"
 
 #include "storage/ProjectTable.h"
@@ -123,7 +121,7 @@ void commandIcs(const QStringList& args, QIODevice& out, QIODevice& err)
         const DateTime start = day + startTime.asDateTime();
         // Without an end date the event ends on its start day, at its end time.
         const DateTime end = (endDate.isNull() ? day : endDate.asDateTime()) + endTime.asDateTime();
-        QString description = rtfToPlainText(document.asBytes());
+        QString description = documentPlainText(document.asBytes());
         if (!description.isEmpty())
             description += QStringLiteral("\n\n");
         description += QStringLiteral("Booked: %1\nPaid: %2\nCost: %3")

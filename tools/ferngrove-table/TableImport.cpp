@@ -3,7 +3,6 @@
 
 #include "Csv.h"
 
-#include "RtfText.h"
 #include "TableCliCommon.h"
 
 #include "platform/core/Exception.h"
@@ -84,7 +83,7 @@ QVariant convertCell(const QString& column, const QString& cell, QString* proble
     // Document: RTF source, kept as the ASCII bytes a rich-edit control writes.
     if (!cell.startsWith(QLatin1String("{\\rtf")))
         return refuse(QStringLiteral("Document is not RTF text (it must begin with {\\rtf)"));
-    return rtfSourceToAscii(cell);
+    return documentSource(cell);
 }
 
 QList<ImportRow> readRows(const QString& csvPath)

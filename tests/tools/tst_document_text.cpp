@@ -1,11 +1,12 @@
-// The plain text of RTF documents, as ics writes it into descriptions, and the ASCII form
-// of RTF source that import stores.
+// The text of event documents as ics writes it into descriptions (through the program's RTF
+// reader, in a process without a GUI, as the tool runs), and the ASCII form of RTF source that
+// import stores.
 
-#include "tools/ferngrove-table/RtfText.h"
+#include "tools/ferngrove-table/TableCliCommon.h"
 
 #include <QTest>
 
-class TestRtfText : public QObject
+class TestDocumentText : public QObject
 {
     Q_OBJECT
 private slots:
@@ -18,7 +19,7 @@ private slots:
     void shouldEscapeNonAsciiSource();
 };
 
-void TestRtfText::shouldReadTheTextOfRichEditRtf_data()
+void TestDocumentText::shouldReadTheTextOfRichEditRtf_data()
 {
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QString>("text");
@@ -48,14 +49,14 @@ void TestRtfText::shouldReadTheTextOfRichEditRtf_data()
     QTest::newRow("empty") << QByteArray() << QString();
 }
 
-void TestRtfText::shouldReadTheTextOfRichEditRtf()
+void TestDocumentText::shouldReadTheTextOfRichEditRtf()
 {
     QFETCH(QByteArray, rtf);
     QFETCH(QString, text);
-    QCOMPARE(rtfToPlainText(rtf), text);
+    QCOMPARE(documentPlainText(rtf), text);
 }
 
-void TestRtfText::shouldSurviveMalformedInput_data()
+void TestDocumentText::shouldSurviveMalformedInput_data()
 {
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QString>("text");
@@ -64,31 +65,33 @@ void TestRtfText::shouldSurviveMalformedInput_data()
     QTest::newRow("backslash at the end") << QByteArray("{\\rtf1 a\\") << QStringLiteral("a");
     QTest::newRow("cut escape") << QByteArray("{\\rtf1 a\\'e") << QStringLiteral("a");
     QTest::newRow("bad hex") << QByteArray("{\\rtf1 a\\'zzb}") << QStringLiteral("azzb");
-    QTest::newRow("u without number") << QByteArray("{\\rtf1 a\\u b}") << QStringLiteral("ab");
+    // A bare \u is a Unicode escape like any other: the \uc1 fallback character after it is skipped.
+    QTest::newRow("u without number") << QByteArray("{\\rtf1 a\\u b}") << QStringLiteral("a");
     QTest::newRow("huge u") << QByteArray("{\\rtf1 a\\u99999999999999999999 b}") << QStringLiteral("a");
     QTest::newRow("bin past the end") << QByteArray("{\\rtf1 a\\bin999999999 xyz") << QStringLiteral("a");
     QTest::newRow("negative bin") << QByteArray("{\\rtf1 a\\bin-5 b}") << QStringLiteral("ab");
     QTest::newRow("lone high surrogate") << QByteArray("{\\rtf1 \\u-10179?x}") << QStringLiteral("\ufffdx");
     QTest::newRow("long control word") << QByteArray("{\\rtf1 \\") + QByteArray(100000, 'u') + "1 b}" << QStringLiteral("b");
-    QTest::newRow("nul bytes") << QByteArray("{\\rtf1 a\0b}", 10) << QString::fromUtf16(u"a\u0000b", 3);
+    // Control characters are no text in RTF: breaks come from \par and \line only.
+    QTest::newRow("nul bytes") << QByteArray("{\\rtf1 a\0b}", 10) << QStringLiteral("ab");
 }
 
-void TestRtfText::shouldSurviveMalformedInput()
+void TestDocumentText::shouldSurviveMalformedInput()
 {
     QFETCH(QByteArray, rtf);
     QFETCH(QString, text);
-    QCOMPARE(rtfToPlainText(rtf), text);
+    QCOMPARE(documentPlainText(rtf), text);
 }
 
-void TestRtfText::shouldSurviveDeepNesting()
+void TestDocumentText::shouldSurviveDeepNesting()
 {
     const QByteArray deep = "{\\rtf1 " + QByteArray(200000, '{') + "x" + QByteArray(200000, '}') + "y}";
-    QCOMPARE(rtfToPlainText(deep), QStringLiteral("xy"));
+    QCOMPARE(documentPlainText(deep), QStringLiteral("xy"));
     const QByteArray skipped = "{\\rtf1 {\\*\\x " + QByteArray(100000, '{') + "x" + QByteArray(100000, '}') + "}y}";
-    QCOMPARE(rtfToPlainText(skipped), QStringLiteral("y"));
+    QCOMPARE(documentPlainText(skipped), QStringLiteral("y"));
 }
 
-void TestRtfText::shouldEscapeNonAsciiSource_data()
+void TestDocumentText::shouldEscapeNonAsciiSource_data()
 {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QByteArray>("ascii");
@@ -99,16 +102,16 @@ void TestRtfText::shouldEscapeNonAsciiSource_data()
     QTest::newRow("signed sixteen bits") << QStringLiteral("{\\rtf1 \uf0b7}") << QByteArray("{\\rtf1 \\u-3913?}");
 }
 
-void TestRtfText::shouldEscapeNonAsciiSource()
+void TestDocumentText::shouldEscapeNonAsciiSource()
 {
     QFETCH(QString, source);
     QFETCH(QByteArray, ascii);
-    QCOMPARE(rtfSourceToAscii(source), ascii);
+    QCOMPARE(documentSource(source), ascii);
     // Read back, the escapes are the characters that were written.
     const QString text = source.mid(7, source.size() - 8);
     if (!text.contains(QLatin1Char('\\')))
-        QCOMPARE(rtfToPlainText(ascii), text);
+        QCOMPARE(documentPlainText(ascii), text);
 }
 
-QTEST_GUILESS_MAIN(TestRtfText)
-#include "tst_rtf_text.moc"
+QTEST_GUILESS_MAIN(TestDocumentText)
+#include "tst_document_text.moc"
