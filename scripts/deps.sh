@@ -10,11 +10,11 @@ ferngrove_packages=(
   xdg-utils
 )
 
-# The tests only: independent readers of what the program writes (PDF, iCalendar), the real
+# The tests only: independent readers of what the program writes (PDF, iCalendar, RTF), the real
 # locales the regional-format tests read (see ferngrove_install_locales), and clang with its
 # libFuzzer runtime for the fuzz targets.
 ferngrove_test_packages=(
-  poppler-utils python3-icalendar
+  poppler-utils python3-icalendar unrtf
   locales
   clang-14 libclang-rt-14-dev
 )
