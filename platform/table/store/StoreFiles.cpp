@@ -145,11 +145,16 @@ QString tableInUseMessage(const QString& datPath)
     return QStringLiteral("The table '%1' is in use by another program").arg(fileNameOf(datPath));
 }
 
-QString noLocksMessage(const QString& datPath)
+void takeWriterLock(File& dat, const QString& datPath)
 {
-    return QStringLiteral("The table '%1' cannot be changed: the file system it is on has no file locks, "
-                          "so another program could change it at the same time")
-        .arg(fileNameOf(datPath));
+    switch (dat.lock(File::Lock::Writer, true, false)) {
+    case File::LockResult::Taken: return;
+    case File::LockResult::Busy: throw EDatabaseError(tableInUseMessage(datPath));
+    case File::LockResult::Unsupported:
+        throw EDatabaseError(QStringLiteral("The table '%1' cannot be changed: the file system it is on has no file "
+                                            "locks, so another program could change it at the same time")
+                                 .arg(fileNameOf(datPath)));
+    }
 }
 
 void createTableFiles(FileSystem& fs, const TablePaths& paths, const TableSchema& given)
@@ -194,10 +199,8 @@ void createTableFiles(FileSystem& fs, const TablePaths& paths, const TableSchema
             auto file = fs.open(path, FileSystem::OpenMode::CreateNew);
             created.append(path);
             if (path == paths.dat) {
-                const File::LockResult writer = file->lock(File::Lock::Writer, true, false);
-                if (writer == File::LockResult::Unsupported)
-                    throw EDatabaseError(noLocksMessage(paths.dat));
-                if (writer == File::LockResult::Busy || file->lock(File::Lock::Commit, true, false) != File::LockResult::Taken)
+                takeWriterLock(*file, paths.dat);
+                if (file->lock(File::Lock::Commit, true, false) != File::LockResult::Taken)
                     throw EDatabaseError(tableInUseMessage(paths.dat));
             }
             file->write(0, bytes);

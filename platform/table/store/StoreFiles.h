@@ -22,10 +22,11 @@ struct DatHeader
 // The file name without its folder, for messages.
 QString fileNameOf(const QString& path);
 
-// Why a table cannot be opened for changes: another program has it open for writing, or its
-// file system has no locks (so nothing could keep a second writer out).
+// "The table '%s' is in use by another program".
 QString tableInUseMessage(const QString& datPath);
-QString noLocksMessage(const QString& datPath);
+// Takes the Writer lock of the open .dat without waiting; throws EDatabaseError when another
+// program holds it, or when the file system has no locks (nothing could keep a second writer out).
+void takeWriterLock(File& dat, const QString& datPath);
 
 // Empty when the properties can be stored and used, else why not.
 QString propertiesProblem(const TableProperties& p);

@@ -178,11 +178,7 @@ std::optional<IdxContent> TableStoreImpl::readIdx()
 
 void TableStoreImpl::lockForWriting()
 {
-    switch (m_dat->lock(File::Lock::Writer, true, false)) {
-    case File::LockResult::Taken: break;
-    case File::LockResult::Busy: throw EDatabaseError(tableInUseMessage(m_paths.dat));
-    case File::LockResult::Unsupported: throw EDatabaseError(noLocksMessage(m_paths.dat));
-    }
+    takeWriterLock(*m_dat, m_paths.dat);
     // The file may have been removed (a project deleted) or replaced between our open and
     // the lock; changes written to it then would reach no file anybody opens again.
     if (m_dat->replaced())
