@@ -509,7 +509,31 @@ private:
         // Breaks come from \par and \line only; other control characters are dropped.
         if ((ch < 0x20 && ch != u'\t') || ch == QChar::ParagraphSeparator)
             return;
-        m_builder.addRun(QString(QChar(ch)), charFormat(m_cur.chr));
+        // A character beyond U+FFFF comes as two \u escapes; the first waits for the second.
+        // Half a pair is no character: it becomes U+FFFD, so the text stays valid UTF-16.
+        if (QChar::isHighSurrogate(ch)) {
+            endPendingSurrogate();
+            m_highSurrogate = ch;
+            m_highSurrogateChr = m_cur.chr;
+            return;
+        }
+        if (QChar::isLowSurrogate(ch) && m_highSurrogate != 0) {
+            const QChar pair[2] = {QChar(std::exchange(m_highSurrogate, 0)), QChar(ch)};
+            m_builder.addRun(QString(pair, 2), charFormat(m_highSurrogateChr));
+            return;
+        }
+        endPendingSurrogate();
+        m_builder.addRun(QString(QChar(QChar::isLowSurrogate(ch) ? char16_t(QChar::ReplacementCharacter) : ch)),
+                         charFormat(m_cur.chr));
+    }
+
+    // A high surrogate that no low one followed: U+FFFD in its place.
+    void endPendingSurrogate()
+    {
+        if (m_highSurrogate == 0)
+            return;
+        m_highSurrogate = 0;
+        m_builder.addRun(QString(QChar::ReplacementCharacter), charFormat(m_highSurrogateChr));
     }
 
     // Drops one character of the fallback text after \uN; true when it did.
@@ -526,8 +550,10 @@ private:
     {
         if (m_bytes.isEmpty())
             return;
-        if (!m_bytesChr.hidden)
+        if (!m_bytesChr.hidden) {
+            endPendingSurrogate();
             m_builder.addRun(RtfCodePage::decode(codePage(m_bytesChr), m_bytes), charFormat(m_bytesChr));
+        }
         m_bytes.clear();
     }
 
@@ -569,6 +595,7 @@ private:
     void paragraphEnd()
     {
         flushBytes();
+        endPendingSurrogate();
         ParagraphStyle style;
         style.alignment = m_para.alignment;
         if (m_para.ls > 0) {
@@ -604,6 +631,7 @@ private:
     void finish()
     {
         flushBytes();
+        endPendingSurrogate();
         // Text after the last \par is a paragraph of its own; an empty tail is not.
         if (!m_builder.paragraphIsEmpty() || !m_builder.hasParagraphs())
             paragraphEnd();
@@ -643,6 +671,9 @@ private:
     // Bytes of text not yet decoded, all in the character state m_bytesChr.
     QByteArray m_bytes;
     CharState m_bytesChr;
+    // The first half of a surrogate pair read from \u, and its character state; 0: none.
+    char16_t m_highSurrogate = 0;
+    CharState m_highSurrogateChr;
 
     Para m_para;
     int m_ansiCodePage = 1252;

@@ -94,6 +94,8 @@ private slots:
     void shouldReadSyntax();
     void shouldSurviveMalformedInput_data();
     void shouldSurviveMalformedInput();
+    void shouldPairSurrogatesOrReplaceThem_data();
+    void shouldPairSurrogatesOrReplaceThem();
     void shouldReadAPrefixOfATruncatedFile();
     void shouldSurviveRandomBytes();
     void shouldTellRtfFromText_data();
@@ -306,6 +308,44 @@ void TestRtfReader::shouldSurviveMalformedInput()
     QTextDocument doc;
     Rtf::read(rtf, doc);
     QCOMPARE(RichText::plainText(doc), expected);
+}
+
+void TestRtfReader::shouldPairSurrogatesOrReplaceThem_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("expected");
+
+    // U+1F600 is \u-10179 \u-8704 (D83D DE00); half a pair alone becomes U+FFFD.
+    QTest::newRow("pair") << QByteArray("{\\rtf1 a\\u-10179?\\u-8704?b}") << QString::fromUtf8("a😀b");
+    QTest::newRow("pair as unsigned numbers") << QByteArray("{\\rtf1\\uc0\\u55357\\u56832 b}") << QString::fromUtf8("😀b");
+    QTest::newRow("pair across a format change") << QByteArray("{\\rtf1\\u-10179?\\b\\u-8704?}") << QString::fromUtf8("😀");
+    QTest::newRow("pair around hidden text") << QByteArray("{\\rtf1\\u-10179?{\\v x}\\u-8704?}") << QString::fromUtf8("😀");
+    QTest::newRow("high alone at the end") << QByteArray("{\\rtf1 a\\u-10179?}") << QStringLiteral("a\uFFFD");
+    QTest::newRow("high alone, truncated") << QByteArray("{\\rtf1 a\\u-10179") << QStringLiteral("a\uFFFD");
+    QTest::newRow("high then a letter") << QByteArray("{\\rtf1\\u-10179?x}") << QStringLiteral("\uFFFDx");
+    QTest::newRow("high then a code page byte") << QByteArray("{\\rtf1\\uc0\\u-10179\\'e9}") << QString::fromUtf8("\uFFFDé");
+    QTest::newRow("high then another \\u") << QByteArray("{\\rtf1\\u-10179?\\u8364?}") << QString::fromUtf8("\uFFFD€");
+    QTest::newRow("high then a tab") << QByteArray("{\\rtf1\\u-10179?\\tab x}") << QStringLiteral("\uFFFD\tx");
+    QTest::newRow("high then a paragraph end") << QByteArray("{\\rtf1\\u-10179?\\par x}") << QStringLiteral("\uFFFD\nx");
+    QTest::newRow("two highs then a low") << QByteArray("{\\rtf1\\u-10179?\\u-10179?\\u-8704?}")
+                                          << QString::fromUtf8("\uFFFD😀");
+    QTest::newRow("low alone") << QByteArray("{\\rtf1 a\\u-8704?b}") << QStringLiteral("a\uFFFDb");
+    QTest::newRow("low before high") << QByteArray("{\\rtf1\\u-8704?\\u-10179?}") << QStringLiteral("\uFFFD\uFFFD");
+}
+
+void TestRtfReader::shouldPairSurrogatesOrReplaceThem()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, expected);
+    QTextDocument doc;
+    Rtf::read(rtf, doc);
+    const QString text = RichText::plainText(doc);
+    QCOMPARE(text, expected);
+    QVERIFY(QStringView(doc.toRawText()).isValidUtf16());
+    // The writer escapes each half of a pair on its own: reading that back gives the same text.
+    QTextDocument back;
+    Rtf::read(Rtf::write(doc), back);
+    QCOMPARE(RichText::plainText(back), text);
 }
 
 void TestRtfReader::shouldReadAPrefixOfATruncatedFile()

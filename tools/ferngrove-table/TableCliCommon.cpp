@@ -69,13 +69,6 @@ QString documentPlainText(const QByteArray& bytes)
     } else {
         text = documentText(bytes);
     }
-    // A \u escape of half a surrogate pair is no character; UTF-8 output would make it '?'.
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            ++i;
-        else if (text[i].isSurrogate())
-            text[i] = QChar::ReplacementCharacter;
-    }
     // Empty paragraphs at the end (a rich-edit control always ends with one) are no text.
     while (!text.isEmpty() && (text.back() == u'\n' || text.back() == u' ' || text.back() == u'\t'))
         text.chop(1);
