@@ -59,6 +59,16 @@ struct ListDef
     std::vector<int> levelFormats; // \levelnfc per level: 23 bullet, 255 none, else numbered
 };
 
+// False for characters that are no text of a paragraph, wherever they come from (\uN, \'hh or
+// bytes of a code page): control characters other than the tab (breaks come from \par and \line
+// only), and the characters a QTextDocument keeps for its own structure (paragraph separator,
+// frame boundaries, embedded objects), which the writer does not write either.
+bool isText(char16_t ch)
+{
+    return (ch >= 0x20 || ch == u'\t') && ch != QChar::ParagraphSeparator && ch != 0xFDD0 && ch != 0xFDD1 &&
+           ch != QChar::ObjectReplacementCharacter;
+}
+
 // Destinations whose content is never text of the document.
 const QSet<QByteArray>& skippedDestinations()
 {
@@ -506,8 +516,7 @@ private:
         flushBytes();
         if (m_cur.dest != Dest::Text || m_cur.chr.hidden)
             return;
-        // Breaks come from \par and \line only; other control characters are dropped.
-        if ((ch < 0x20 && ch != u'\t') || ch == QChar::ParagraphSeparator)
+        if (!isText(ch))
             return;
         // A character beyond U+FFFF comes as two \u escapes; the first waits for the second.
         // Half a pair is no character: it becomes U+FFFD, so the text stays valid UTF-16.
@@ -552,7 +561,9 @@ private:
             return;
         if (!m_bytesChr.hidden) {
             endPendingSurrogate();
-            m_builder.addRun(RtfCodePage::decode(codePage(m_bytesChr), m_bytes), charFormat(m_bytesChr));
+            QString text = RtfCodePage::decode(codePage(m_bytesChr), m_bytes);
+            text.removeIf([](QChar c) { return !isText(c.unicode()); });
+            m_builder.addRun(text, charFormat(m_bytesChr));
         }
         m_bytes.clear();
     }

@@ -70,6 +70,14 @@ QString checkFormat(const QTextCharFormat& f, const QString& property)
     return QStringLiteral("unknown property ") + property;
 }
 
+// The text of the document after the writer wrote it and the reader read that back.
+QString textWrittenAndReadBack(const QTextDocument& doc)
+{
+    QTextDocument back;
+    Rtf::read(Rtf::write(doc), back);
+    return RichText::plainText(back);
+}
+
 QByteArray repeated(const QByteArray& part, int times)
 {
     QByteArray out;
@@ -94,6 +102,8 @@ private slots:
     void shouldReadSyntax();
     void shouldSurviveMalformedInput_data();
     void shouldSurviveMalformedInput();
+    void shouldLeaveOutCharactersThatAreNoText_data();
+    void shouldLeaveOutCharactersThatAreNoText();
     void shouldPairSurrogatesOrReplaceThem_data();
     void shouldPairSurrogatesOrReplaceThem();
     void shouldReadAPrefixOfATruncatedFile();
@@ -310,6 +320,36 @@ void TestRtfReader::shouldSurviveMalformedInput()
     QCOMPARE(RichText::plainText(doc), expected);
 }
 
+void TestRtfReader::shouldLeaveOutCharactersThatAreNoText_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("expected");
+
+    // Control characters, however escaped, and the characters a QTextDocument uses for its own
+    // structure: none is text, and the writer would not write them back.
+    QTest::newRow("control character as \\'hh") << QByteArray("{\\rtf1 a\\'16b\\'00c}") << QStringLiteral("abc");
+    QTest::newRow("line breaks as \\'hh") << QByteArray("{\\rtf1 a\\'0d\\'0ab}") << QStringLiteral("ab");
+    QTest::newRow("tab as \\'hh is kept") << QByteArray("{\\rtf1 a\\'09b}") << QStringLiteral("a\tb");
+    QTest::newRow("control character in a multi-byte code page")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset128 J;}}\\f0 \\'82\\'a0\\'1f\\'82\\'a0}") << QString::fromUtf8("ああ");
+    QTest::newRow("control character as \\u") << QByteArray("{\\rtf1 a\\u7?b}") << QStringLiteral("ab");
+    QTest::newRow("paragraph separator") << QByteArray("{\\rtf1 a\\u8233?b}") << QStringLiteral("ab");
+    QTest::newRow("frame boundaries") << QByteArray("{\\rtf1 a\\u-560?\\u64977?b}") << QStringLiteral("ab");
+    QTest::newRow("object replacement") << QByteArray("{\\rtf1 a\\u-4?b}") << QStringLiteral("ab");
+    QTest::newRow("line separator is a line break") << QByteArray("{\\rtf1 a\\u8232?b}") << QStringLiteral("a\nb");
+}
+
+void TestRtfReader::shouldLeaveOutCharactersThatAreNoText()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, expected);
+    QTextDocument doc;
+    Rtf::read(rtf, doc);
+    QCOMPARE(RichText::plainText(doc), expected);
+    QCOMPARE(doc.blockCount(), 1);
+    QCOMPARE(textWrittenAndReadBack(doc), expected);
+}
+
 void TestRtfReader::shouldPairSurrogatesOrReplaceThem_data()
 {
     QTest::addColumn<QByteArray>("rtf");
@@ -343,9 +383,7 @@ void TestRtfReader::shouldPairSurrogatesOrReplaceThem()
     QCOMPARE(text, expected);
     QVERIFY(QStringView(doc.toRawText()).isValidUtf16());
     // The writer escapes each half of a pair on its own: reading that back gives the same text.
-    QTextDocument back;
-    Rtf::read(Rtf::write(doc), back);
-    QCOMPARE(RichText::plainText(back), text);
+    QCOMPARE(textWrittenAndReadBack(doc), text);
 }
 
 void TestRtfReader::shouldReadAPrefixOfATruncatedFile()
