@@ -227,12 +227,7 @@ void TfmSchemal::createSideControls()
     createGraphicsButtons();
     createChart();
 
-    // Created last, so that it lies above everything on pnlMain when the document is shown.
-    pnlEditor = new QFrame(pnlMain);
-    pnlEditor->setObjectName(QStringLiteral("pnlEditor"));
-    pnlEditor->setFrameShape(QFrame::Panel);
-    pnlEditor->setFrameShadow(QFrame::Raised);
-    pnlEditor->hide();
+    createDocumentPanel();
 }
 
 void TfmSchemal::setTabOrderAndNames()
@@ -279,6 +274,7 @@ void TfmSchemal::connectHandlers()
     connectWindowHandler(btnDelete, &QPushButton::clicked, [this] { btnRadera1Click(); });
     connectWindowHandler(dtpStartDate, &DateTimePicker::userChanged, [this] { dtpStartDateChange(); });
     connectChartHandlers();
+    connectDocumentHandlers();
 }
 
 void TfmSchemal::FormCreate()

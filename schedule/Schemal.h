@@ -2,8 +2,11 @@
 
 #include "platform/core/DateTime.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/TextAttributes.h"
 
 #include <QDialog>
+#include <QIcon>
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -21,7 +24,11 @@ class DataSource;
 class DateTimePicker;
 class DbCheckBox;
 class DbEdit;
+class DbRichEdit;
+class FontDialogComponent;
 class GanttSeries;
+class RichEdit;
+class QToolBar;
 class Table;
 
 // The scheduling window: opens the current project's table (ProjectDir, ProjectFile), shows
@@ -80,7 +87,22 @@ public:
     // axis range (day counts) gives the print dialog its default dates.
     ChartWidget* Chart1;
     GanttSeries* Series1; // the chart's only series: one bar per event
-    QFrame* pnlEditor;    // the document editor's panel, hidden
+    QFrame* pnlEditor;    // the document editor's panel, hidden until "Document show"
+    QToolBar* ToolBar1;   // the panel's formatting toolbar
+    QToolButton* BoldButton; // two-state
+    QToolButton* ItalicButton; // two-state
+    QToolButton* UnderLineButton; // two-state
+    QToolButton* btnFont;
+    QToolButton* LeftAlign;
+    QToolButton* CenterAlign;
+    QToolButton* RightAlign;
+    QToolButton* BulletsButton;
+    QToolButton* btnPdf;      // the document as PDF; waits for the document report
+    QToolButton* PrintButton; // the document's print preview; waits for the document report
+    QPushButton* btnHide;     // "Documment hide"
+    DbRichEdit* dbreEditor;   // the current event's document
+    FontDialogComponent* FontDialog;
+    QList<QIcon> ImageList1;  // the toolbar's 16 x 16 icons
     Table* dbSchedule;
     DataSource* dsSchedule;
 
@@ -146,6 +168,27 @@ public:
     // Does nothing.
     void Chart1MouseMove();
 
+    // Shows the document panel over the work area and disables "Exit" and the Print menu;
+    // the focus stays where it is.
+    void btnDocumentClick();
+    // Hides the panel and enables "Exit" and the Print menu again. Neither touches the table.
+    void btnHideClick();
+    // Every formatting command first puts the table into edit (a new event on an empty
+    // project) and then acts on the focused rich-text control; with the focus elsewhere it
+    // stops with "Invalid class typecast".
+    // Toggle one member of the selection's style set, writing the whole set back.
+    void BoldButtonClick();
+    void ItalicButtonClick();
+    void UnderLineButtonClick();
+    // The font dialog, started from the selection's name, colour, style set and size and,
+    // unless cancelled, writing those four back; the script is not applied.
+    void btnFontClick();
+    void LeftAlignClick();
+    void CenterAlignClick();
+    void RightAlignClick();
+    // Bullets on the selected paragraphs, or off when the first of them has one.
+    void BulletsButtonClick();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -160,6 +203,13 @@ private:
     void createSideControls();
     // The chart with its design settings, and the six buttons of pnlGrafik.
     void createChart();
+    // pnlEditor with its toolbar, the bound editor and the font dialog.
+    void createDocumentPanel();
+    void connectDocumentHandlers();
+    // The common first step of the formatting commands: the table into edit, then the focused
+    // control of the active window, which must be a rich-text control.
+    RichEdit* formattingTarget();
+    void toggleStyle(FontStyle member);
     void createGraphicsButtons();
     void connectChartHandlers();
     void setTabOrderAndNames();

@@ -10,6 +10,7 @@
 #include "platform/table/Table.h"
 #include "platform/ui/DateTimePicker.h"
 #include "platform/ui/DbControls.h"
+#include "platform/ui/DbRichEdit.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QLineEdit>
@@ -127,6 +128,7 @@ void TfmSchemal::attachBoundControls(DataSource* source)
     dbedCost->setDataSource(source);
     cbdbBooked->setDataSource(source);
     cbdbPaid->setDataSource(source);
+    dbreEditor->setDataSource(source);
 }
 
 bool TfmSchemal::PurgeUnnamedEvents()

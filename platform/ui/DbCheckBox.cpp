@@ -38,16 +38,8 @@ void DbCheckBox::nextCheckState()
     // A click on a closed table, or one the row cannot be edited for, changes nothing.
     if (!field())
         return;
-    if (!editing()) {
-        bool ok = false;
-        try {
-            ok = dataSource()->edit();
-        } catch (const std::exception& e) {
-            Application::showException(e);
-        }
-        if (!ok)
-            return;
-    }
+    if (!editing() && !beginEdit())
+        return;
     // Entering edit reloaded the box from the field; the click toggles that state.
     QCheckBox::nextCheckState();
     m_modified = true;

@@ -52,7 +52,6 @@ private:
     void reload() override;
     // Shows the field's edit or display text unless typed text is pending.
     void showFieldText();
-    bool beginEdit();
     void textEditedByUser();
     bool m_loading = false;
 };

@@ -3,6 +3,7 @@
 #include "DbControls.h"
 
 #include "Application.h"
+#include "EditKeys.h"
 
 #include "platform/core/Exception.h"
 #include "platform/table/Table.h"
@@ -17,40 +18,6 @@ namespace {
 
 // QLineEdit's own limit, used for fields without a size.
 constexpr int kUnlimitedLength = 32767;
-
-// Keys that change the text of a line edit. Keys that only move the cursor or the focus
-// (arrows, Home, Tab, Return) must never put the row into edit.
-bool changesText(const QKeyEvent* event)
-{
-    static const QKeySequence::StandardKey editingKeys[] = {
-        QKeySequence::Paste,
-        QKeySequence::Cut,
-        QKeySequence::Undo,
-        QKeySequence::Redo,
-        QKeySequence::Delete,
-        QKeySequence::Backspace,
-        QKeySequence::DeleteEndOfWord,
-        QKeySequence::DeleteStartOfWord,
-        QKeySequence::DeleteEndOfLine,
-        QKeySequence::DeleteCompleteLine,
-    };
-    for (QKeySequence::StandardKey k : editingKeys)
-        if (event->matches(k))
-            return true;
-    if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete)
-        return true;
-    // Text input as QLineEdit takes it: Ctrl and Ctrl+Shift chords type nothing (AltGr does).
-    const QString text = event->text();
-    if (text.isEmpty())
-        return false;
-    const Qt::KeyboardModifiers mods = event->modifiers();
-    const QChar c = text.at(0);
-    if (c.category() == QChar::Other_Format)
-        return true;
-    if (mods == Qt::ControlModifier || mods == (Qt::ShiftModifier | Qt::ControlModifier))
-        return false;
-    return c.isPrint() || c.category() == QChar::Other_PrivateUse || c.isHighSurrogate();
-}
 
 } // namespace
 
@@ -110,18 +77,6 @@ void DbEdit::showFieldText()
         setText(shown);
 }
 
-bool DbEdit::beginEdit()
-{
-    if (!field())
-        return false;
-    try {
-        return dataSource()->edit();
-    } catch (const std::exception& e) {
-        Application::showException(e);
-        return false;
-    }
-}
-
 void DbEdit::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_modified) {
@@ -132,7 +87,7 @@ void DbEdit::keyPressEvent(QKeyEvent* event)
     }
     // The row enters edit before the key acts: that reload puts the field's text in the box,
     // and the key then changes that text.
-    if (!isReadOnly() && !editing() && changesText(event) && !beginEdit()) {
+    if (!isReadOnly() && !editing() && EditKeys::changesText(event, false) && !beginEdit()) {
         event->accept();
         return;
     }

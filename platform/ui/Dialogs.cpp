@@ -1,6 +1,7 @@
 #include "Dialogs.h"
 
 #include "Application.h"
+#include "FontDialogWindow.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -27,37 +28,43 @@ void Dialogs::setInstance(Dialogs* dialogs)
 
 void Dialogs::showMessage(const QString& text)
 {
-    runMessageBox({DialogKind::Message, text, Application::title(), DialogIcon::None, {}, {}, {}, {}});
+    runMessageBox({DialogKind::Message, text, Application::title(), DialogIcon::None, {}, {}, {}, {}, {}});
 }
 
 bool Dialogs::confirm(const QString& text)
 {
     return runMessageBox(
-        {DialogKind::Confirmation, text, QStringLiteral("Confirm"), DialogIcon::Question, {}, {}, {}, {}});
+        {DialogKind::Confirmation, text, QStringLiteral("Confirm"), DialogIcon::Question, {}, {}, {}, {}, {}});
 }
 
 void Dialogs::errorBox(const QString& text)
 {
-    runMessageBox({DialogKind::Error, text, QStringLiteral("Error"), DialogIcon::Error, {}, {}, {}, {}});
+    runMessageBox({DialogKind::Error, text, QStringLiteral("Error"), DialogIcon::Error, {}, {}, {}, {}, {}});
 }
 
 void Dialogs::defaultErrorBox(const QString& text)
 {
-    runMessageBox({DialogKind::DefaultError, text, Application::title(), DialogIcon::Stop, {}, {}, {}, {}});
+    runMessageBox({DialogKind::DefaultError, text, Application::title(), DialogIcon::Stop, {}, {}, {}, {}, {}});
 }
 
 std::optional<QString> Dialogs::openFile(const QString& filter, const QString& initialDir, const QString& fileName,
                                          const QString& defaultExt)
 {
     return runFileDialog(
-        {DialogKind::OpenFile, {}, QStringLiteral("Open"), DialogIcon::None, filter, initialDir, fileName, defaultExt});
+        {DialogKind::OpenFile, {}, QStringLiteral("Open"), DialogIcon::None, filter, initialDir, fileName, defaultExt, {}});
 }
 
 std::optional<QString> Dialogs::saveFile(const QString& filter, const QString& initialDir, const QString& fileName,
                                          const QString& defaultExt)
 {
     return runFileDialog({DialogKind::SaveFile, {}, QStringLiteral("Save As"), DialogIcon::None, filter, initialDir,
-                          fileName, defaultExt});
+                          fileName, defaultExt, {}});
+}
+
+std::optional<DialogFont> Dialogs::chooseFont(const DialogFont& initial)
+{
+    return runFontDialog(
+        {DialogKind::Font, {}, QStringLiteral("Font"), DialogIcon::None, {}, {}, {}, {}, initial});
 }
 
 QString Dialogs::toQtFilter(const QString& filter)
@@ -135,6 +142,14 @@ std::optional<QString> RealDialogs::runFileDialog(const DialogRequest& request)
     return resolveTypedName(dialog.selectedFiles().constFirst(), dialog.directory().absolutePath(), request.defaultExt);
 }
 
+std::optional<DialogFont> RealDialogs::runFontDialog(const DialogRequest& request)
+{
+    FontDialogWindow dialog(request.font, QApplication::activeWindow());
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.chosen();
+}
+
 bool OpenDialog::execute()
 {
     const std::optional<QString> chosen = Dialogs::instance().openFile(m_filter, m_initialDir, m_fileName, m_defaultExt);
@@ -150,5 +165,14 @@ bool SaveDialog::execute()
     if (!chosen)
         return false;
     m_fileName = *chosen;
+    return true;
+}
+
+bool FontDialogComponent::execute()
+{
+    const std::optional<DialogFont> chosen = Dialogs::instance().chooseFont(font);
+    if (!chosen)
+        return false;
+    font = *chosen;
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/TextAttributes.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -16,6 +18,7 @@ enum class DialogKind
     DefaultError, // the default error box: stop icon, the application title, OK
     OpenFile,
     SaveFile,
+    Font,
 };
 
 enum class DialogIcon
@@ -39,6 +42,8 @@ struct DialogRequest
     QString initialDir;
     QString fileName;
     QString defaultExt;
+    // Font dialog: the font it starts from.
+    DialogFont font;
 };
 
 class Dialogs
@@ -65,6 +70,10 @@ public:
     std::optional<QString> saveFile(const QString& filter, const QString& initialDir, const QString& fileName,
                                     const QString& defaultExt = QString());
 
+    // The font dialog with its effects (underline, strike-out, colour): the font the user
+    // chose, or nothing when cancelled.
+    std::optional<DialogFont> chooseFont(const DialogFont& initial);
+
     // "Databases|*.dat" -> "Databases (*.dat)"; pairs joined by ";;", patterns "a;b" -> "a b".
     static QString toQtFilter(const QString& filter);
     // The path a dialog hands back for what the user typed: relative names are taken in
@@ -76,6 +85,8 @@ protected:
     virtual bool runMessageBox(const DialogRequest& request) = 0;
     // File dialogs: the chosen path or nothing.
     virtual std::optional<QString> runFileDialog(const DialogRequest& request) = 0;
+    // Font dialogs: the chosen font or nothing.
+    virtual std::optional<DialogFont> runFontDialog(const DialogRequest& request) = 0;
 };
 
 // Message boxes and non-native file dialogs of the toolkit, modal over the active window.
@@ -84,6 +95,7 @@ class RealDialogs : public Dialogs
 protected:
     bool runMessageBox(const DialogRequest& request) override;
     std::optional<QString> runFileDialog(const DialogRequest& request) override;
+    std::optional<DialogFont> runFontDialog(const DialogRequest& request) override;
 };
 
 // The file dialog components of a window: they keep their settings and the last chosen path
@@ -127,4 +139,17 @@ class SaveDialog : public FileDialogComponent
 public:
     using FileDialogComponent::FileDialogComponent;
     bool execute() override;
+};
+
+// The font dialog component of a window: its font is set before each showing and, after a
+// confirmed one, holds what the user chose.
+class FontDialogComponent : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    DialogFont font;
+    // Shows the dialog; true when the user confirmed.
+    bool execute();
 };

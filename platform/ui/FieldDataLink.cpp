@@ -2,6 +2,8 @@
 
 #include "FieldDataLink.h"
 
+#include "Application.h"
+
 #include "platform/table/Table.h"
 
 void FieldDataLink::setDataSource(DataSource* source)
@@ -37,6 +39,18 @@ bool FieldDataLink::editing() const
 {
     const Table* table = boundTable();
     return table && (table->state() == TableState::Edit || table->state() == TableState::Insert);
+}
+
+bool FieldDataLink::beginEdit()
+{
+    if (!field())
+        return false;
+    try {
+        return dataSource()->edit();
+    } catch (const std::exception& e) {
+        Application::showException(e);
+        return false;
+    }
 }
 
 void FieldDataLink::activeChanged()

@@ -31,6 +31,10 @@ protected:
     Table* boundTable() const;
     // Whether the table is in edit or insert.
     bool editing() const;
+    // Asks the data source to put the row into edit (a new row on an empty table) before a
+    // change the user makes. An error of the table is shown in the default error box; false
+    // when the row is not in edit or insert afterwards.
+    bool beginEdit();
     // Shows the field of the current row again; a change not handed over is discarded.
     virtual void reload() = 0;
 

@@ -6,6 +6,7 @@
 
 #include "platform/chart/Chart.h"
 #include "platform/chart/ChartWidget.h"
+#include "platform/ui/DbRichEdit.h"
 #include "tests/support/ComponentProperties.h"
 #include "tests/support/TestMain.h"
 
@@ -16,6 +17,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
 
 using ComponentProperties::member;
 // The component a data row is about, read from the open window.
@@ -87,7 +91,40 @@ void TestSchemalWindow::shouldGiveTheComponentsTheirNamesCaptionsAndSizes_data()
     QTest::newRow("pnlGrafik") << &member<&TfmSchemal::pnlGrafik> << P{{"size", QSize(181, 118)}};
     QTest::newRow("Chart1") << &member<&TfmSchemal::Chart1>
                             << P{{"visible", true}, {"windowColour", QColor(Qt::white)}};
-    QTest::newRow("pnlEditor") << &member<&TfmSchemal::pnlEditor> << P{{"visible", false}, {"parent", "pnlMain"}};
+    QTest::newRow("pnlEditor") << &member<&TfmSchemal::pnlEditor>
+                               << P{{"visible", false}, {"parent", "pnlMain"}, {"lineWidth", 3}};
+    // The document panel: a toolbar of icon buttons without captions or hints, named for a
+    // screen reader, and the editor bound to the document.
+    QTest::newRow("ToolBar1") << &member<&TfmSchemal::ToolBar1> << P{{"parent", "pnlEditor"}, {"height", 29}};
+    const std::tuple<const char*, QObject* (*)(TfmSchemal*), const char*, bool> tools[] = {
+        {"BoldButton", &member<&TfmSchemal::BoldButton>, "Bold", true},
+        {"ItalicButton", &member<&TfmSchemal::ItalicButton>, "Italic", true},
+        {"UnderLineButton", &member<&TfmSchemal::UnderLineButton>, "Underline", true},
+        {"btnFont", &member<&TfmSchemal::btnFont>, "Font", false},
+        {"LeftAlign", &member<&TfmSchemal::LeftAlign>, "Align left", false},
+        {"CenterAlign", &member<&TfmSchemal::CenterAlign>, "Center", false},
+        {"RightAlign", &member<&TfmSchemal::RightAlign>, "Align right", false},
+        {"BulletsButton", &member<&TfmSchemal::BulletsButton>, "Bullets", false},
+        {"btnPdf", &member<&TfmSchemal::btnPdf>, "Pdf", false},
+        {"PrintButton", &member<&TfmSchemal::PrintButton>, "Print", false},
+    };
+    for (const auto& [name, component, accessible, twoState] : tools)
+        QTest::newRow(name) << component
+                            << P{{"text", ""},        {"toolTip", ""},         {"accessibleName", accessible},
+                                 {"checkable", twoState}, {"checked", false},  {"parent", "ToolBar1"},
+                                 {"iconSize", QSize(16, 16)}};
+    QTest::newRow("btnHide") << &member<&TfmSchemal::btnHide>
+                             << P{{"text", "Documment hide"}, {"size", QSize(125, 22)}, {"parent", "ToolBar1"}};
+    QTest::newRow("dbreEditor") << &member<&TfmSchemal::dbreEditor>
+                                << P{{"dataField", "Document"},
+                                     {"dataSource", ds},
+                                     {"parent", "pnlEditor"},
+                                     {"family", "Times New Roman"},
+                                     {"pointSize", 10},
+                                     {"tabChangesFocus", true},
+                                     {"lineWrapMode", QVariant::fromValue(QTextEdit::WidgetWidth)},
+                                     {"verticalScrollBarPolicy", QVariant::fromValue(Qt::ScrollBarAlwaysOff)},
+                                     {"horizontalScrollBarPolicy", QVariant::fromValue(Qt::ScrollBarAlwaysOff)}};
     QTest::newRow("dbSchedule") << &member<&TfmSchemal::dbSchedule> << P{};
     QTest::newRow("dsSchedule") << &member<&TfmSchemal::dsSchedule>
                                 << P{{"dataSet", "dbSchedule"}, {"autoEdit", true}};

@@ -30,8 +30,10 @@ public:
     void answerFile(const QString& typed) { m_answers.enqueue(File{typed, false}); }
     // The next file dialog: the user accepts the name the dialog shows.
     void answerFileAsShown() { m_answers.enqueue(File{QString(), true}); }
-    // The next file dialog: the user cancels.
+    // The next file or font dialog: the user cancels.
     void answerCancel() { m_answers.enqueue(Cancel{}); }
+    // The next font dialog: the user leaves it with this font.
+    void answerFont(const DialogFont& font) { m_answers.enqueue(font); }
 
     const QList<DialogRequest>& calls() const { return m_calls; }
     QList<DialogRequest> takeCalls() { return std::exchange(m_calls, {}); }
@@ -70,7 +72,8 @@ protected:
     std::optional<QString> runFileDialog(const DialogRequest& request) override
     {
         m_calls << request;
-        if (m_answers.isEmpty() || std::holds_alternative<Confirm>(m_answers.head())) {
+        if (m_answers.isEmpty() || std::holds_alternative<Confirm>(m_answers.head()) ||
+            std::holds_alternative<DialogFont>(m_answers.head())) {
             fail(QStringLiteral("file dialog \"%1\" shown, but no file answer is queued").arg(request.caption));
             return std::nullopt;
         }
@@ -79,6 +82,20 @@ protected:
             return std::nullopt;
         const File& file = std::get<File>(answer);
         return resolveTypedName(file.asShown ? request.fileName : file.typed, request.initialDir, request.defaultExt);
+    }
+
+    std::optional<DialogFont> runFontDialog(const DialogRequest& request) override
+    {
+        m_calls << request;
+        if (m_answers.isEmpty() ||
+            !(std::holds_alternative<DialogFont>(m_answers.head()) || std::holds_alternative<Cancel>(m_answers.head()))) {
+            fail(QStringLiteral("font dialog shown, but no font answer is queued"));
+            return std::nullopt;
+        }
+        const Answer answer = m_answers.dequeue();
+        if (std::holds_alternative<Cancel>(answer))
+            return std::nullopt;
+        return std::get<DialogFont>(answer);
     }
 
 private:
@@ -94,7 +111,7 @@ private:
     struct Cancel
     {
     };
-    using Answer = std::variant<Confirm, File, Cancel>;
+    using Answer = std::variant<Confirm, File, Cancel, DialogFont>;
 
     static void fail(const QString& message)
     {
