@@ -84,7 +84,9 @@ double sumOfHeights(const QList<ReportBand*>& bands)
 
 } // namespace
 
-ReportLayout::ReportLayout(Report& report, ReportProgress* progress) : m_report(report), m_progress(progress) {}
+ReportLayout::ReportLayout(Report& report, ReportProgress* progress) : m_report(report), m_progress(progress)
+{
+}
 
 std::optional<QList<ReportPage>> ReportLayout::run()
 {
@@ -181,8 +183,9 @@ ReportLayout::Content ReportLayout::render(ReportBand* band) const
 
     // A stretching control pushes down what lies below it by what it and the controls above it
     // grew; the band grows by the most any control was pushed and grew.
-    std::stable_sort(content.items.begin(), content.items.end(),
-                     [](const Item& a, const Item& b) { return a.control->geometry().top() < b.control->geometry().top(); });
+    std::stable_sort(content.items.begin(), content.items.end(), [](const Item& a, const Item& b) {
+        return a.control->geometry().top() < b.control->geometry().top();
+    });
     QList<double> pushed(content.items.size(), 0.0);
     double grown = 0;
     for (qsizetype i = 0; i < content.items.size(); ++i) {
@@ -328,8 +331,8 @@ void ReportLayout::commit(const Content& content, double x, double y)
 {
     const ReportPageSetup& page = m_report.page();
     const ReportBand* band = content.band;
-    const double left = page.leftMargin + x +
-                        (detailArea(band) ? m_column * (page.columnWidth() + page.columnSpace) : 0);
+    const double left =
+        page.leftMargin + x + (detailArea(band) ? m_column * (page.columnWidth() + page.columnSpace) : 0);
     for (const Item& item : content.items) {
         for (const ReportCommand& c : item.commands)
             commitCommand(c, left, y + item.top, item.control);

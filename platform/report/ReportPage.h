@@ -63,7 +63,7 @@ struct ReportCommand
 // A laid-out page: the paper and what is drawn on it, in drawing order.
 struct ReportPage
 {
-    int number = 0; // from 1
+    int number = 0;   // from 1
     QSizeF paperSize; // mm
     QList<ReportCommand> commands;
 

@@ -39,8 +39,8 @@ void paintRichText(QPainter& p, const ReportCommand& c)
     p.setClipRect(QRectF(QPointF(0, 0), c.rect.size()));
     p.scale(1 / unitsPerMm, 1 / unitsPerMm);
     p.translate(0, -c.docTop * unitsPerMm);
-    c.richText->document->drawContents(&p, QRectF(0, c.docTop * unitsPerMm, c.rect.width() * unitsPerMm,
-                                                  c.rect.height() * unitsPerMm));
+    c.richText->document->drawContents(
+        &p, QRectF(0, c.docTop * unitsPerMm, c.rect.width() * unitsPerMm, c.rect.height() * unitsPerMm));
     p.restore();
 }
 

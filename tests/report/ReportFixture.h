@@ -42,7 +42,8 @@ inline QByteArray rtfLines(int count, const QString& prefix)
 inline void addEvents(Table& t, int count)
 {
     for (int i = 1; i <= count; ++i)
-        addEvent(t, QStringLiteral("E%1").arg(i, 2, 10, QLatin1Char('0')), day(2024, 5, 1) + i, at(9), i * 10000);
+        addEvent(t, QStringLiteral("E%1").arg(i, 2, 10, QLatin1Char('0')), day(2024, 5, 1) + i, at(9),
+                 i * 10000);
 }
 
 struct ListReport

@@ -34,13 +34,16 @@ private:
 
 void TestReportEvents::record(ListReport& r, Table& table, QStringList& log)
 {
-    connect(&r.report, &Report::beforePrint, this, [&log](Report*, bool&) { log << QStringLiteral("report"); });
-    connect(&r.report, &Report::afterPreview, this, [&log](Report*) { log << QStringLiteral("afterPreview"); });
+    connect(&r.report, &Report::beforePrint, this,
+            [&log](Report*, bool&) { log << QStringLiteral("report"); });
+    connect(&r.report, &Report::afterPreview, this,
+            [&log](Report*) { log << QStringLiteral("afterPreview"); });
     connect(&r.report, &Report::afterPrint, this, [&log](Report*) { log << QStringLiteral("afterPrint"); });
-    const QList<std::pair<ReportBand*, QString>> bands = {
-        {r.title, QStringLiteral("title")},     {r.header, QStringLiteral("header")},
-        {r.detail, QStringLiteral("detail")},   {r.summary, QStringLiteral("summary")},
-        {r.footer, QStringLiteral("footer")}};
+    const QList<std::pair<ReportBand*, QString>> bands = {{r.title, QStringLiteral("title")},
+                                                          {r.header, QStringLiteral("header")},
+                                                          {r.detail, QStringLiteral("detail")},
+                                                          {r.summary, QStringLiteral("summary")},
+                                                          {r.footer, QStringLiteral("footer")}};
     for (const auto& [band, name] : bands) {
         connect(band, &ReportBand::beforePrint, this, [&log, &table, name, band](ReportBand* sender, bool&) {
             QCOMPARE(sender, band);
@@ -57,7 +60,8 @@ void TestReportEvents::shouldFireEventsInOrder_data()
     QTest::addColumn<QString>("route");
     QTest::addColumn<QStringList>("expected");
     const QStringList oneRow{"report", "title", "header", "detail:E01", "summary", "footer"};
-    QTest::newRow("export, no rows") << 0 << "export" << QStringList{"report", "title", "header", "summary", "footer"};
+    QTest::newRow("export, no rows") << 0 << "export"
+                                     << QStringList{"report", "title", "header", "summary", "footer"};
     QTest::newRow("export, one row") << 1 << "export" << oneRow;
     QTest::newRow("preview, one row") << 1 << "preview" << oneRow + QStringList{"afterPreview"};
     QTest::newRow("printed from the preview")
@@ -65,7 +69,11 @@ void TestReportEvents::shouldFireEventsInOrder_data()
     QStringList twoPages{"report", "title", "header"};
     for (int i = 1; i <= 22; ++i)
         twoPages << QStringLiteral("detail:E%1").arg(i, 2, 10, QLatin1Char('0'));
-    twoPages << "footer" << "header" << "detail:E23" << "summary" << "footer";
+    twoPages << "footer"
+             << "header"
+             << "detail:E23"
+             << "summary"
+             << "footer";
     QTest::newRow("export, two pages: row 22 is announced, then page 1 ends") << 23 << "export" << twoPages;
 }
 
@@ -154,7 +162,8 @@ void TestReportEvents::shouldDoNothingWhenTheReportHandlerSaysNo()
     ListReport r(project.table.get());
     QStringList log;
     record(r, *project, log);
-    connect(&r.report, &Report::beforePrint, &r.report, [](Report*, bool& printReport) { printReport = false; });
+    connect(&r.report, &Report::beforePrint, &r.report,
+            [](Report*, bool& printReport) { printReport = false; });
     CapturingPreviewer previewer;
     QVERIFY(r.report.prepare().isEmpty());
     r.report.preview();

@@ -26,15 +26,22 @@ void TestReportFields::shouldPrintFieldsByTheirDisplayTextAndMask_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("mask");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("time, hh:mm") << ProjectTable::StartTime << "hh:mm" << "07:05";
-    QTest::newRow("date, yyyy-mm-dd") << ProjectTable::StartDate << "yyyy-mm-dd" << "2024-05-02";
-    QTest::newRow("date, regional short date") << ProjectTable::StartDate << "" << "5/2/2024";
-    QTest::newRow("empty date with a mask") << ProjectTable::EndDate << "yyyy-mm-dd" << "";
+    QTest::newRow("time, hh:mm") << ProjectTable::StartTime << "hh:mm"
+                                 << "07:05";
+    QTest::newRow("date, yyyy-mm-dd") << ProjectTable::StartDate << "yyyy-mm-dd"
+                                      << "2024-05-02";
+    QTest::newRow("date, regional short date") << ProjectTable::StartDate << ""
+                                               << "5/2/2024";
+    QTest::newRow("empty date with a mask") << ProjectTable::EndDate << "yyyy-mm-dd"
+                                            << "";
     QTest::newRow("currency, regional format; a mask does not apply") << ProjectTable::Cost << "hh:mm"
-                                                                     << "$1,234.50";
-    QTest::newRow("boolean true") << ProjectTable::Booked << "" << "True";
-    QTest::newRow("boolean false") << ProjectTable::Paid << "" << "False";
-    QTest::newRow("text") << ProjectTable::Day << "" << "Thu";
+                                                                      << "$1,234.50";
+    QTest::newRow("boolean true") << ProjectTable::Booked << ""
+                                  << "True";
+    QTest::newRow("boolean false") << ProjectTable::Paid << ""
+                                   << "False";
+    QTest::newRow("text") << ProjectTable::Day << ""
+                          << "Thu";
 }
 
 void TestReportFields::shouldPrintFieldsByTheirDisplayTextAndMask()
@@ -68,12 +75,15 @@ void TestReportFields::shouldSumCurrencyExactly_data()
     QTest::addColumn<qint64>("sum");
     QTest::addColumn<QString>("asField");
     QTest::addColumn<QString>("plain");
-    QTest::newRow("0.1 + 0.2") << QList<qint64>{1000, 2000} << qint64(3000) << "$0.30" << "0.3";
-    QTest::newRow("ten times 0.1") << QList<qint64>(10, 1000) << qint64(10000) << "$1.00" << "1";
+    QTest::newRow("0.1 + 0.2") << QList<qint64>{1000, 2000} << qint64(3000) << "$0.30"
+                               << "0.3";
+    QTest::newRow("ten times 0.1") << QList<qint64>(10, 1000) << qint64(10000) << "$1.00"
+                                   << "1";
     QTest::newRow("large with ten-thousandths")
         << QList<qint64>{1234567890123456, 1, 1, 1} << qint64(1234567890123459) << "$123,456,789,012.35"
         << "123456789012.346";
-    QTest::newRow("debts and payments") << QList<qint64>{-5000, 2500, 2500} << qint64(0) << "$0.00" << "0";
+    QTest::newRow("debts and payments") << QList<qint64>{-5000, 2500, 2500} << qint64(0) << "$0.00"
+                                        << "0";
 }
 
 void TestReportFields::shouldSumCurrencyExactly()
@@ -101,9 +111,8 @@ void TestReportFields::shouldSumOnlyThePrintedRowsAndResetAfterPrinting()
     addEvents(*project, 4); // 1.00 + 2.00 + 3.00 + 4.00
     ListReport r(project.table.get());
     // Rows a handler leaves out are not summed; the filter in force decides the rest.
-    connect(r.detail, &ReportBand::beforePrint, r.detail, [&](ReportBand*, bool& printBand) {
-        printBand = project.current() != QStringLiteral("E02");
-    });
+    connect(r.detail, &ReportBand::beforePrint, r.detail,
+            [&](ReportBand*, bool& printBand) { printBand = project.current() != QStringLiteral("E02"); });
     project->setFilter(QStringLiteral("\"Event\" <> 'E04'"));
     project->setFiltered(true);
     QList<ReportPage> pages = r.report.prepare();
@@ -138,10 +147,11 @@ void TestReportFields::shouldPrintTheDateOfPrintingAndThePageNumber_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("expected"); // per page
     QTest::newRow("date") << ReportSysData::Data::Date << "" << QStringList{"6/1/2024", "6/1/2024"};
-    QTest::newRow("date after a text") << ReportSysData::Data::Date << "Printed "
-                                       << QStringList{"Printed 6/1/2024", "Printed 6/1/2024"};
+    QTest::newRow("date after a text")
+        << ReportSysData::Data::Date << "Printed " << QStringList{"Printed 6/1/2024", "Printed 6/1/2024"};
     QTest::newRow("time") << ReportSysData::Data::Time << "" << QStringList{"2:30 PM", "2:30 PM"};
-    QTest::newRow("page number") << ReportSysData::Data::PageNumber << "Page " << QStringList{"Page 1", "Page 2"};
+    QTest::newRow("page number") << ReportSysData::Data::PageNumber << "Page "
+                                 << QStringList{"Page 1", "Page 2"};
 }
 
 void TestReportFields::shouldPrintTheDateOfPrintingAndThePageNumber()

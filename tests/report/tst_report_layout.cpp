@@ -114,7 +114,8 @@ void TestReportLayout::shouldStretchTheBandWithAWrappedTextAndPushTheDocumentDow
 {
     TempProject project;
     const QString longName = QStringLiteral("A guided walk through the old town and harbour");
-    addEvent(*project, longName, day(2024, 5, 2), at(9), 0, false, false, rtfLines(1, QStringLiteral("Note")));
+    addEvent(*project, longName, day(2024, 5, 2), at(9), 0, false, false,
+             rtfLines(1, QStringLiteral("Note")));
     addEvents(*project, 1);
     ListReport r(project.table.get());
     const QList<ReportPage> pages = r.report.prepare();
@@ -273,7 +274,8 @@ void TestReportLayout::shouldUseThePaperOfThePageSetup()
     QVERIFY(near(pages[0].paperSize.width(), size.width(), 0.1));
     QVERIFY(near(pages[0].paperSize.height(), size.height(), 0.1));
     // The footer on the bottom margin, the title line across the width between the margins.
-    QVERIFY(near(pages[0].byName(QStringLiteral("QRSysData2"))[0].rect.top(), size.height() - 20.6 + 3.5, 0.1));
+    QVERIFY(
+        near(pages[0].byName(QStringLiteral("QRSysData2"))[0].rect.top(), size.height() - 20.6 + 3.5, 0.1));
     QVERIFY(near(pages[0].byName(QStringLiteral("TitleBand"))[0].line.x2(), size.width() - 10, 0.1));
 }
 
@@ -368,10 +370,11 @@ void TestReportLayout::shouldDrawShapesImagesAndChartsInTheirBoxes()
     chart->setObjectName(QStringLiteral("chart"));
     chart->setGeometry(11.2, 38.7, 274.8, 160.1);
     QList<QRectF> told;
-    connect(chart, &ReportChart::printing, chart, [&](ReportChart* sender, const QRectF& paper, const QRectF& box) {
-        QCOMPARE(sender, chart);
-        told << paper << box;
-    });
+    connect(chart, &ReportChart::printing, chart,
+            [&](ReportChart* sender, const QRectF& paper, const QRectF& box) {
+                QCOMPARE(sender, chart);
+                told << paper << box;
+            });
 
     const ReportPage page = report.prepare()[0];
     const ReportCommand l = page.byName(QStringLiteral("line"))[0];

@@ -79,7 +79,8 @@ void TestReportPdf::shouldWriteThePaperAndOrientation()
     QVERIFY2(size.hasMatch(), qPrintable(info));
     QVERIFY(near(size.captured(1).toDouble(), width, 0.5));
     QVERIFY(near(size.captured(2).toDouble(), height, 0.5));
-    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(pageCount))), qPrintable(info));
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(pageCount))),
+             qPrintable(info));
 }
 
 void TestReportPdf::shouldWriteSearchableTextWithEmbeddedFonts()
@@ -97,16 +98,20 @@ void TestReportPdf::shouldWriteSearchableTextWithEmbeddedFonts()
     PdfExportFilter filter(out.filePath(QStringLiteral("Trip.pdf")));
     r.report.exportTo(filter);
 
-    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), filter.fileName(), QStringLiteral("-")});
+    const QString text =
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), filter.fileName(), QStringLiteral("-")});
     for (const char* expected : {"Ferngrove", "Event", "Flight to Lisbon", "07:05", "Hotel Avenida", "14:00",
                                  "Window seat 1", "Window seat 3", "$0.30"})
-        QVERIFY2(text.contains(QLatin1String(expected)), qPrintable(QStringLiteral("%1 not in:\n%2").arg(expected, text)));
+        QVERIFY2(text.contains(QLatin1String(expected)),
+                 qPrintable(QStringLiteral("%1 not in:\n%2").arg(expected, text)));
     // The name stands left of its time on the same line, as laid out.
     const QString line = text.split(QLatin1Char('\n')).filter(QStringLiteral("Flight to Lisbon")).value(0);
-    QVERIFY2(line.indexOf(QStringLiteral("07:05")) < line.indexOf(QStringLiteral("Flight")), qPrintable(line));
+    QVERIFY2(line.indexOf(QStringLiteral("07:05")) < line.indexOf(QStringLiteral("Flight")),
+             qPrintable(line));
 
     QVERIFY(run(QStringLiteral("pdfinfo"), {filter.fileName()}).contains(QStringLiteral("Trip")));
-    const QStringList fonts = run(QStringLiteral("pdffonts"), {filter.fileName()}).split(QLatin1Char('\n')).mid(2);
+    const QStringList fonts =
+        run(QStringLiteral("pdffonts"), {filter.fileName()}).split(QLatin1Char('\n')).mid(2);
     int listed = 0;
     for (const QString& f : fonts) {
         if (f.trimmed().isEmpty())
@@ -128,16 +133,17 @@ void TestReportPdf::shouldPaintTextInItsColour()
     r.booked->setFont(QFont(QStringLiteral("Arial"), 16, QFont::Bold));
     connect(r.detail, &ReportBand::beforePrint, r.detail, [&](ReportBand*, bool&) {
         r.booked->setFontColor(project->fieldByName(ProjectTable::Booked).asBoolean() ? QColor(0, 128, 0)
-                                                                                       : QColor(255, 0, 0));
+                                                                                      : QColor(255, 0, 0));
     });
     const QList<ReportCommand> marks = r.report.prepare()[0].byName(QStringLiteral("qrdbBooked"));
     QCOMPARE(marks.size(), 2);
     QTemporaryDir out;
     PdfExportFilter filter(out.filePath(QStringLiteral("colours.pdf")));
     r.report.exportTo(filter);
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"),
-                                     QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
-                                     filter.fileName(), out.filePath(QStringLiteral("p"))});
+    run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-f"),
+         QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), filter.fileName(),
+         out.filePath(QStringLiteral("p"))});
     QVERIFY(ran);
     const QImage page(out.filePath(QStringLiteral("p-1.png")));
     QVERIFY(!page.isNull());
@@ -154,8 +160,10 @@ void TestReportPdf::shouldPaintTextInItsColour()
         }
         return best;
     };
-    const QColor green = strongest(marks[0].rect, [](const QColor& c) { return c.green() - c.red() - c.blue(); });
-    const QColor red = strongest(marks[1].rect, [](const QColor& c) { return c.red() - c.green() - c.blue(); });
+    const QColor green =
+        strongest(marks[0].rect, [](const QColor& c) { return c.green() - c.red() - c.blue(); });
+    const QColor red =
+        strongest(marks[1].rect, [](const QColor& c) { return c.red() - c.green() - c.blue(); });
     QVERIFY2(green.green() > 80 && green.red() < 60 && green.blue() < 60, qPrintable(green.name()));
     QVERIFY2(red.red() > 180 && red.green() < 80 && red.blue() < 80, qPrintable(red.name()));
 }
@@ -183,7 +191,8 @@ void TestReportPdf::shouldRefuseAPathThatCannotBeWritten()
         if (geteuid() == 0)
             QSKIP("the superuser writes into read-only folders");
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("ro")));
-        QVERIFY(QFile::setPermissions(dir.filePath(QStringLiteral("ro")), QFile::ReadOwner | QFile::ExeOwner));
+        QVERIFY(
+            QFile::setPermissions(dir.filePath(QStringLiteral("ro")), QFile::ReadOwner | QFile::ExeOwner));
         path = dir.filePath(QStringLiteral("ro/plan.pdf"));
     }
     TempProject project;
@@ -231,7 +240,8 @@ void TestReportPdf::shouldKeepTheOldFileWhenWritingFails()
     setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, previousHandler);
 
-    QVERIFY2(message.startsWith(QStringLiteral("Cannot write the file '%1': ").arg(path)), qPrintable(message));
+    QVERIFY2(message.startsWith(QStringLiteral("Cannot write the file '%1': ").arg(path)),
+             qPrintable(message));
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), old);
