@@ -8,15 +8,21 @@ ferngrove_packages=(
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-qpa-plugins libgl1-mesa-dev
   fonts-liberation2 fonts-urw-base35
   xdg-utils
+  fp-utils libchm-dev librsvg2-bin
 )
 
 # The tests only: independent readers of what the program writes (PDF, iCalendar, RTF), the real
 # locales the regional-format tests read (see ferngrove_install_locales), and clang with its
 # libFuzzer runtime for the fuzz targets.
 ferngrove_test_packages=(
-  poppler-utils python3-icalendar unrtf
+  poppler-utils python3-icalendar unrtf desktop-file-utils
   locales
   clang-14 libclang-rt-14-dev
+)
+
+# The Debian package (scripts/package.sh): dpkg-shlibdeps finds its dependencies, lintian checks it.
+ferngrove_package_packages=(
+  dpkg-dev lintian desktop-file-utils
 )
 
 ferngrove_sudo() {

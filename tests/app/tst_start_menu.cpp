@@ -2,6 +2,7 @@
 // without a project, help and exit, driven through the real menu actions.
 
 #include "StartFixture.h"
+#include "platform/ui/HelpWindow.h"
 #include "schedule/Schemal.h"
 
 #include "tests/support/TestMain.h"
@@ -31,7 +32,7 @@ private slots:
     void shouldAskNothingOnSchedulingWithAProject();
     void shouldShowWhatIsMissingForHelp_data();
     void shouldShowWhatIsMissingForHelp();
-    void shouldStartTheViewerWithTheHelpFileOnHelp();
+    void shouldShowTheOverviewOfTheHelpFileOnHelp();
     void shouldEndTheMessageLoopOnExit();
 };
 
@@ -328,10 +329,12 @@ void TestStartMenu::shouldShowWhatIsMissingForHelp_data()
     QTest::addColumn<bool>("helpFileThere");
     QTest::addColumn<bool>("byF1");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no help file, menu") << false << false << "The help file '%1' was not found.";
-    QTest::newRow("no help file, F1") << false << true << "The help file '%1' was not found.";
-    QTest::newRow("no viewer, menu") << true << false
-                                     << "No help viewer is installed to show '%1' (for example xchm or kchmviewer).";
+    QTest::newRow("no help file, menu") << false << false
+                                        << "Help topic 100 cannot be shown: the help file '%1' was not found.";
+    QTest::newRow("no help file, F1") << false << true
+                                      << "Help topic 100 cannot be shown: the help file '%1' was not found.";
+    QTest::newRow("not compiled help, menu")
+        << true << false << "Help topic 100 cannot be shown: the help file '%1' cannot be read as compiled HTML help.";
 }
 
 void TestStartMenu::shouldShowWhatIsMissingForHelp()
@@ -356,23 +359,24 @@ void TestStartMenu::shouldShowWhatIsMissingForHelp()
     QVERIFY(f.shell.calls().isEmpty());
 }
 
-void TestStartMenu::shouldStartTheViewerWithTheHelpFileOnHelp()
+void TestStartMenu::shouldShowTheOverviewOfTheHelpFileOnHelp()
 {
     StartFixture f;
     QVERIFY(QDir(f.appDir()).mkdir(QStringLiteral("Help")));
     const QString chm = f.appDir() + QStringLiteral("/Help/Ferngrove.chm");
-    QVERIFY(StartFixture::writeFile(chm));
-    f.shell.addProgram(QStringLiteral("xchm"), QStringLiteral("/usr/bin/xchm"));
-    f.shell.setDefaultResult(ShellResult::Started);
+    QVERIFY(QFile::copy(QStringLiteral(FERNGROVE_HELP_FILE), chm));
+    HelpWindowViewer viewer;
+    setHelpViewer(&viewer);
     TfmStart* w = f.start();
     QCOMPARE(w->HelpRouter1->helpFile(), chm);
     QCOMPARE(w->HelpRouter1->helpType(), HelpType::HtmlHelp);
 
     w->mnHelp->trigger();
+    setHelpViewer(nullptr);
     QCOMPARE(f.dialogs.calls().size(), 0);
-    QCOMPARE(f.shell.calls().size(), 1);
-    QCOMPARE(f.shell.calls()[0].fileName, QStringLiteral("/usr/bin/xchm"));
-    QCOMPARE(f.shell.calls()[0].parameters, chm);
+    QVERIFY(viewer.window() && viewer.window()->isVisible());
+    QCOMPARE(viewer.window()->browser()->file()->fileName(), chm);
+    QCOMPARE(viewer.window()->browser()->source(), QUrl(QStringLiteral("help:/overview.html")));
 }
 
 void TestStartMenu::shouldEndTheMessageLoopOnExit()

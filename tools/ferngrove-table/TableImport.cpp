@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -84,6 +85,32 @@ QVariant convertCell(const QString& column, const QString& cell, QString* proble
     if (!cell.startsWith(QLatin1String("{\\rtf")))
         return refuse(QStringLiteral("Document is not RTF text (it must begin with {\\rtf)"));
     return documentSource(cell);
+}
+
+// Moves every start and end date by the days that bring the earliest start date to target,
+// and writes each row's weekday label afresh for its moved start date.
+void shiftDates(QList<ImportRow>& rows, DateTime target)
+{
+    std::optional<DateTime> earliest;
+    for (const ImportRow& row : rows)
+        for (const auto& [name, value] : row.values)
+            if (name == ProjectTable::StartDate && (!earliest || value.toDouble() < *earliest))
+                earliest = value.toDouble();
+    if (!earliest)
+        return;
+    const double days = target - *earliest; // whole days: date fields hold no time of day
+    for (ImportRow& row : rows) {
+        row.values.removeIf([](const QPair<QString, QVariant>& v) { return v.first == ProjectTable::Day; });
+        QString day;
+        for (auto& [name, value] : row.values) {
+            if (name == ProjectTable::StartDate || name == ProjectTable::EndDate)
+                value = value.toDouble() + days;
+            if (name == ProjectTable::StartDate)
+                day = weekdayLabel(value.toDouble());
+        }
+        if (!day.isEmpty())
+            row.values.append({ProjectTable::Day, day});
+    }
 }
 
 QList<ImportRow> readRows(const QString& csvPath)
@@ -278,10 +305,21 @@ CliError refusal(const QList<ImportRow>& rows, const QString& csvName, const QSt
 
 void commandImport(const QStringList& args, QIODevice& out)
 {
-    const ParsedArgs parsed = parseArgs(args, {}, 2, "import");
+    const ParsedArgs parsed = parseArgs(args, {QStringLiteral("shift-to")}, 2, "import");
     const QString datPath = parsed.positional[0];
     const QString csvName = QFileInfo(parsed.positional[1]).fileName();
+    std::optional<DateTime> shiftTo;
+    if (parsed.options.contains(QStringLiteral("shift-to"))) {
+        DateTime target;
+        if (!parseIsoDate(parsed.options.value(QStringLiteral("shift-to")), &target))
+            throw CliError{QStringLiteral("import: --shift-to '%1' is not a date (yyyy-mm-dd)")
+                               .arg(parsed.options.value(QStringLiteral("shift-to"))),
+                           kExitUsage};
+        shiftTo = target;
+    }
     QList<ImportRow> rows = readRows(parsed.positional[1]);
+    if (shiftTo)
+        shiftDates(rows, *shiftTo);
 
     Table table;
     nameTable(table, datPath);
