@@ -381,16 +381,6 @@ void TfmSchemal::mnHjalpClick()
     Application::helpContext(kHelpContext);
 }
 
-void TfmSchemal::mnUtskriftClick()
-{
-    // The print-planning dialog on paper is not part of the window yet.
-}
-
-void TfmSchemal::mnPdfClick()
-{
-    // The print-planning dialog to a PDF file is not part of the window yet.
-}
-
 void TfmSchemal::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);

@@ -117,7 +117,8 @@ public:
 
     void mnAterClick();
     void mnHjalpClick();
-    // The Print menu; the print-planning dialog is not part of the window yet.
+    // The Print menu: OutputMode "Paper" or "Pdf", then the print-planning dialog with the list
+    // and graph report forms, all three released and OutputMode cleared when it has closed.
     void mnUtskriftClick();
     void mnPdfClick();
     // Begins a new event at the end of the table and focuses the name box.

@@ -28,7 +28,7 @@ QString ReportSysData::printedText(const ReportRenderContext& context) const
     case Data::Time:
         data = Format::formatDateTime(QStringLiteral("t"), DateTimeUtil::now());
         break;
-    case Data::DateTime:
+    case Data::DateAndTime:
         data = Format::formatDateTime(QStringLiteral("ddddd t"), DateTimeUtil::now());
         break;
     case Data::PageNumber:

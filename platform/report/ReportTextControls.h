@@ -46,7 +46,7 @@ public:
     {
         Date,
         Time,
-        DateTime,
+        DateAndTime, // both
         PageNumber,
     };
     using ReportText::ReportText;

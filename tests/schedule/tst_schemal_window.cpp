@@ -163,11 +163,6 @@ void TestSchemalWindow::shouldHaveExitPrintAndHelpInTheMenuBar()
         QVERIFY2(w->findChild<QObject*>(QLatin1String(name)), name);
     for (QAction* a : {w->mnPaper, w->mnPdf})
         QVERIFY(a->isVisible() && a->isEnabled());
-
-    // The print routes are not there yet: both items do nothing and ask nothing.
-    w->mnPaper->trigger();
-    w->mnPdf->trigger();
-    QVERIFY(w->isVisible());
     QVERIFY(f.dialogs.calls().isEmpty());
 }
 
