@@ -16,7 +16,10 @@
 
 #include <QAction>
 #include <QButtonGroup>
+#include <QDir>
 #include <QFile>
+#include <QGroupBox>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QTextDocument>
@@ -132,6 +135,38 @@ struct Trip
     }
 };
 
+// Gives every stored event whose name starts with prefix a document of the given lines.
+void storeDocuments(const QString& prefix, const QStringList& lines)
+{
+    QTextDocument doc;
+    doc.setPlainText(lines.join(QLatin1Char('\n')));
+    const QByteArray rtf = Rtf::write(doc);
+    Table t;
+    t.setDatabaseName(ProjectDir);
+    t.setTableName(ProjectFile);
+    t.open();
+    for (t.first(); !t.eof(); t.next()) {
+        if (!t.fieldByName(ProjectTable::Event).asString().startsWith(prefix))
+            continue;
+        t.edit();
+        t.fieldByName(ProjectTable::Document).setAsBytes(rtf);
+        t.post();
+    }
+    t.close();
+}
+
+bool near(double a, double b)
+{
+    return qAbs(a - b) < 0.05;
+}
+
+// The one command of a control on a page.
+ReportCommand only(const ReportPage& page, const char* name)
+{
+    const QList<ReportCommand> found = page.byName(QLatin1String(name));
+    return found.size() == 1 ? found[0] : ReportCommand{};
+}
+
 QString pdfText(const QString& path)
 {
     QProcess p;
@@ -169,6 +204,11 @@ private slots:
     void shouldAskTwiceForListAndGraphic();
     void shouldSwitchTheFilterOffWhenThePdfCannotBeWritten();
     void shouldUseLetterPaperForTheUnitedStates();
+    void shouldGiveTheDialogItsControlsAndTabOrder();
+    void shouldPlaceTheListReportsControlsInMillimetres_data();
+    void shouldPlaceTheListReportsControlsInMillimetres();
+    void shouldWrapALongNameAndPushTheDocumentDown();
+    void shouldMoveRowsThatDoNotFitAndNumberEveryPage();
 };
 
 void TestPlanUtskrift::shouldStartFromTheGanttSpanEachTime()
@@ -405,6 +445,142 @@ void TestPlanUtskrift::shouldUseLetterPaperForTheUnitedStates()
     t.print(w->mnPdf, {0, QDate(2024, 6, 1), QDate(2024, 6, 30), Choice::Ok});
     const QString info = pdfInfo(path);
     QVERIFY2(info.contains(QStringLiteral("612 x 792")), qPrintable(info));
+}
+
+void TestPlanUtskrift::shouldGiveTheDialogItsControlsAndTabOrder()
+{
+    Trip t;
+    TfmSchemal* w = t.open();
+    QStringList names, items, order;
+    QString caption, close;
+    whenShown<TfmPlanutskrift>([&](TfmPlanutskrift* d) {
+        caption = d->windowTitle();
+        close = d->mnStang->text();
+        names << d->rgSatt->title() << d->lbFrom->text() << d->lbTom->text() << d->btnOK->text()
+              << d->btnAvbryt->text() << d->dtpFrom->accessibleName() << d->dtpTom->accessibleName();
+        for (QAbstractButton* b : d->rgSattItems->buttons())
+            items << b->text() + (b->isChecked() ? QStringLiteral("*") : QString());
+        // Tab from the first picker through the dialog.
+        QWidget* x = d->dtpFrom;
+        const QList<QWidget*> owners = {d->dtpFrom, d->rgSatt, d->dtpTom, d->btnOK, d->btnAvbryt};
+        for (int i = 0; i < 40 && order.size() < 5; ++i) {
+            for (QWidget* o : owners)
+                if ((o == x || o->isAncestorOf(x)) && (x->focusPolicy() & Qt::TabFocus) &&
+                    (order.isEmpty() || order.last() != o->objectName()))
+                    order << o->objectName();
+            x = x->nextInFocusChain();
+        }
+        d->btnAvbryt->click();
+    });
+    w->mnPaper->trigger();
+    QCOMPARE(caption, QStringLiteral("Print planning"));
+    QCOMPARE(close, QStringLiteral("Close"));
+    QCOMPARE(names, (QStringList{QStringLiteral("Prints"), QStringLiteral("From"), QStringLiteral("To"),
+                                 QStringLiteral("OK"), QStringLiteral("Abort"), QStringLiteral("From"),
+                                 QStringLiteral("To")}));
+    QCOMPARE(items, (QStringList{QStringLiteral("List*"), QStringLiteral("Graphic"), QStringLiteral("List + Graphic")}));
+    QCOMPARE(order.join(QLatin1Char(' ')), QStringLiteral("dtpFrom rgSatt dtpTom btnOK btnAvbryt"));
+}
+
+void TestPlanUtskrift::shouldPlaceTheListReportsControlsInMillimetres_data()
+{
+    // Left 25 mm, top 10 mm; title 30.4 mm, column header 6.6 mm, detail 10.6 mm; the footer's
+    // 10.6 mm end at the bottom margin of an A4 page (297 mm).
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<double>("left");
+    QTest::addColumn<double>("top");
+    QTest::newRow("Logga") << QStringLiteral("Logga") << 27.6 << 12.6;
+    QTest::newRow("qrlFrom") << QStringLiteral("qrlFrom") << 89.6 << 30.4;
+    QTest::newRow("qrlTom") << QStringLiteral("qrlTom") << 121.3 << 30.4;
+    QTest::newRow("qrlUtskrivet") << QStringLiteral("qrlUtskrivet") << 166.1 << 31.2;
+    QTest::newRow("QRLabel1") << QStringLiteral("QRLabel1") << 25.9 << 40.8;
+    QTest::newRow("QRLabel5") << QStringLiteral("QRLabel5") << 182.0 << 40.8;
+    QTest::newRow("qrdbStartDay") << QStringLiteral("qrdbStartDay") << 25.9 << 47.4;
+    QTest::newRow("qrdbStartTime") << QStringLiteral("qrdbStartTime") << 54.3 << 48.1;
+    QTest::newRow("qrdbHandelse") << QStringLiteral("qrdbHandelse") << 95.6 << 47.4;
+    QTest::newRow("QRDBCost") << QStringLiteral("QRDBCost") << 182.0 << 47.4;
+    QTest::newRow("QRDBRichText1") << QStringLiteral("QRDBRichText1") << 28.3 << 52.5;
+    QTest::newRow("QRSysData2") << QStringLiteral("QRSysData2") << 183.8 << 279.9;
+}
+
+void TestPlanUtskrift::shouldPlaceTheListReportsControlsInMillimetres()
+{
+    QFETCH(QString, control);
+    QFETCH(double, left);
+    QFETCH(double, top);
+    Trip t;
+    QDir().mkpath(t.f.folder() + QStringLiteral("/Projects"));
+    QVERIFY(QFile::copy(qEnvironmentVariable("FERNGROVE_SOURCE_DIR") + QStringLiteral("/demo/Projects/Logo.bmp"),
+                        t.f.folder() + QStringLiteral("/Projects/Logo.bmp")));
+    ProjectsDir = t.f.folder() + QStringLiteral("/Projects");
+    t.add(QStringLiteral("Alpha"), QDate(2024, 6, 5), false, false, QStringLiteral("12.5"));
+    storeDocuments(QStringLiteral("Alpha"), {QStringLiteral("One line")});
+    TfmSchemal* w = t.open();
+    t.print(w->mnPaper, {0, QDate(2024, 6, 1), QDate(2024, 6, 30), Choice::Ok});
+    ProjectsDir.clear();
+    QCOMPARE(t.previews.shown.size(), 1);
+    const ReportPage& page = t.previews.shown[0][0];
+    QCOMPARE(page.paperSize, QSizeF(210, 297));
+    const QList<ReportCommand> found = page.byName(control);
+    QVERIFY2(!found.isEmpty(), qPrintable(control));
+    const QRectF r = found[0].rect;
+    QVERIFY2(near(r.left(), left) && near(r.top(), top),
+             qPrintable(QStringLiteral("%1 at %2, %3").arg(control).arg(r.left()).arg(r.top())));
+}
+
+void TestPlanUtskrift::shouldWrapALongNameAndPushTheDocumentDown()
+{
+    Trip t;
+    const QString longName = QStringLiteral("Kayak along the fjord with a guide and lunch");
+    t.add(longName, QDate(2024, 6, 5));
+    t.add(QStringLiteral("Next"), QDate(2024, 6, 6));
+    storeDocuments(QStringLiteral("Kayak"), {QStringLiteral("Bring dry clothes")});
+    TfmSchemal* w = t.open();
+    t.print(w->mnPaper, {0, QDate(2024, 6, 1), QDate(2024, 6, 30), Choice::Ok});
+    const ReportPage& page = t.previews.shown.value(0).value(0);
+    const QList<ReportCommand> names = page.byName(QStringLiteral("qrdbHandelse"));
+    QCOMPARE(names.size(), 2);
+    // More than one line of text in the 63.7 mm column, which stays that wide.
+    QVERIFY(names[0].rect.height() > 6.0);
+    QVERIFY(near(names[0].rect.width(), 63.7));
+    const ReportCommand doc = page.byName(QStringLiteral("QRDBRichText1")).value(0);
+    QVERIFY(doc.text.contains(QStringLiteral("Bring dry clothes")));
+    QVERIFY(doc.rect.top() >= names[0].rect.bottom());
+    // The next row starts below the grown band.
+    QVERIFY(names[1].rect.top() >= doc.rect.bottom());
+}
+
+void TestPlanUtskrift::shouldMoveRowsThatDoNotFitAndNumberEveryPage()
+{
+    Trip t;
+    for (int i = 0; i < 24; ++i)
+        t.add(QStringLiteral("Event %1").arg(i, 2, 10, QLatin1Char('0')), QDate(2024, 6, 1).addDays(i));
+    QStringList lines;
+    for (int i = 0; i < 6; ++i)
+        lines << QStringLiteral("Note line %1").arg(i);
+    storeDocuments(QStringLiteral("Event"), lines);
+    TfmSchemal* w = t.open();
+    t.print(w->mnPaper, {0, QDate(2024, 6, 1), QDate(2024, 6, 30), Choice::Ok});
+    const QList<ReportPage> pages = t.previews.shown.value(0);
+    QVERIFY(pages.size() >= 3);
+    const double footerTop = 297 - 10 - 10.6;
+    QStringList printed;
+    for (const ReportPage& p : pages) {
+        QCOMPARE(only(p, "QRSysData2").text, QString::number(p.number));
+        QCOMPARE(p.byName(QStringLiteral("QRLabel1")).size(), 1); // the column header on every page
+        QCOMPARE(p.byName(QStringLiteral("QRLabel2")).size(), p.number == 1 ? 1 : 0); // the title on the first
+        for (const QString& name : {QStringLiteral("qrdbHandelse"), QStringLiteral("QRDBRichText1")})
+            for (const ReportCommand& c : p.byName(name))
+                QVERIFY2(c.rect.bottom() <= footerTop + 0.01, qPrintable(QStringLiteral("page %1").arg(p.number)));
+        // A row and its document stay on one page.
+        QCOMPARE(p.byName(QStringLiteral("qrdbHandelse")).size(), p.byName(QStringLiteral("QRDBRichText1")).size());
+        for (const ReportCommand& c : p.byName(QStringLiteral("qrdbHandelse")))
+            printed << c.text;
+    }
+    QCOMPARE(printed.size(), 24);
+    QCOMPARE(printed.first(), QStringLiteral("Event 00"));
+    QCOMPARE(printed.last(), QStringLiteral("Event 23"));
+    QCOMPARE(pages.last().byName(QStringLiteral("QRLabel6")).size(), 1); // the sum after the last row
 }
 
 FERNGROVE_TEST_MAIN(TestPlanUtskrift)
