@@ -28,6 +28,7 @@ class DbRichEdit;
 class FontDialogComponent;
 class GanttSeries;
 class RichEdit;
+class SaveDialog;
 class QToolBar;
 class Table;
 
@@ -97,11 +98,12 @@ public:
     QToolButton* CenterAlign;
     QToolButton* RightAlign;
     QToolButton* BulletsButton;
-    QToolButton* btnPdf;      // the document as PDF; waits for the document report
-    QToolButton* PrintButton; // the document's print preview; waits for the document report
+    QToolButton* btnPdf;      // the document report as PDF
+    QToolButton* PrintButton; // the document report's preview
     QPushButton* btnHide;     // "Documment hide"
     DbRichEdit* dbreEditor;   // the current event's document
     FontDialogComponent* FontDialog;
+    SaveDialog* sdpdf1; // where the document report's PDF goes
     QList<QIcon> ImageList1;  // the toolbar's 16 x 16 icons
     Table* dbSchedule;
     DataSource* dsSchedule;
@@ -189,6 +191,12 @@ public:
     void RightAlignClick();
     // Bullets on the selected paragraphs, or off when the first of them has one.
     void BulletsButtonClick();
+    // The document report of the current event, as the table holds it, in the preview; the
+    // report form is released afterwards.
+    void PrintButtonClick();
+    // The document report of the current event as a PDF (sdpdf1, proposing the event's name),
+    // then the offer to open it; the report form is released afterwards, also on cancel or error.
+    void btnPdfClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -242,3 +250,11 @@ private:
 
 // The scheduling window while it is shown; nullptr otherwise.
 extern TfmSchemal* fmSchemal;
+
+// The bar rule of the plan's Gantt charts, shared by the scheduling window and the graph report.
+// A bar's colour (0x00BBGGRR): yellow, blue when booked, green when paid (paid wins).
+quint32 ganttBarColour(bool booked, bool paid);
+// Rebuilds series from table in "Start" order (row k = k-th event, label Event, instants from
+// the date and time fields), marks hidden; the table's index and current event are as before
+// afterwards, and its bound controls do not follow the walk.
+void fillGanttSeries(Table& table, GanttSeries& series);

@@ -138,9 +138,18 @@ void TfmSchemal::setInitialChartRange()
     bottom.setMinimum(today - 30);
 }
 
-void TfmSchemal::ChartUpdate(QObject* /*Sender*/)
+quint32 ganttBarColour(bool booked, bool paid)
 {
-    Table& t = *dbSchedule;
+    quint32 colour = kYellow;
+    if (booked)
+        colour = kBlue;
+    if (paid)
+        colour = kGreen;
+    return colour;
+}
+
+void fillGanttSeries(Table& t, GanttSeries& series)
+{
     // The walk comes back to the event it started on, so the bound controls need not follow it.
     const ControlsDisabled still(t);
     const Bookmark mark = t.bookmark(); // 0 on a table without events or while inserting
@@ -148,21 +157,18 @@ void TfmSchemal::ChartUpdate(QObject* /*Sender*/)
     const QString savedIndex = t.indexName();
     t.setIndexName(ProjectTable::StartIndex);
     t.first();
-    Series1->setMarksVisible(false);
-    Series1->clear();
+    series.setMarksVisible(false);
+    series.clear();
     while (!t.eof()) {
         const QString label = t.fieldByName(ProjectTable::Event).asString();
-        quint32 colour = kYellow;
-        if (t.fieldByName(ProjectTable::Booked).asBoolean())
-            colour = kBlue;
-        if (t.fieldByName(ProjectTable::Paid).asBoolean())
-            colour = kGreen;
+        const quint32 colour = ganttBarColour(t.fieldByName(ProjectTable::Booked).asBoolean(),
+                                              t.fieldByName(ProjectTable::Paid).asBoolean());
         // Empty fields read as 0, so an event without dates is drawn at day 0.
         const DateTime start = t.fieldByName(ProjectTable::StartDate).asDateTime() +
                                t.fieldByName(ProjectTable::StartTime).asDateTime();
         const DateTime end = t.fieldByName(ProjectTable::EndDate).asDateTime() +
                              t.fieldByName(ProjectTable::EndTime).asDateTime();
-        Series1->add(start, end, row, label, colour);
+        series.add(start, end, row, label, colour);
         t.next();
         ++row;
     }
@@ -171,6 +177,11 @@ void TfmSchemal::ChartUpdate(QObject* /*Sender*/)
         t.gotoBookmark(mark);
         t.freeBookmark(mark);
     }
+}
+
+void TfmSchemal::ChartUpdate(QObject* /*Sender*/)
+{
+    fillGanttSeries(*dbSchedule, *Series1);
 }
 
 void TfmSchemal::PanAxis(ChartAxis& Axis, double Percent)
