@@ -194,9 +194,6 @@ void TfmSchemal::createDocumentPanel()
     addDivider(ToolBar1);
     btnPdf = addToolButton(ToolBar1, "btnPdf", QStringLiteral("Pdf"), ImageList1[8], false);
     PrintButton = addToolButton(ToolBar1, "PrintButton", QStringLiteral("Print"), ImageList1[9], false);
-    // The document report is not part of the window yet: its two buttons wait greyed.
-    btnPdf->setEnabled(false);
-    PrintButton->setEnabled(false);
     addDivider(ToolBar1);
     btnHide = new QPushButton(QStringLiteral("Documment hide"), ToolBar1);
     btnHide->setObjectName(QStringLiteral("btnHide"));
@@ -219,6 +216,10 @@ void TfmSchemal::createDocumentPanel()
 
     FontDialog = new FontDialogComponent(this);
     FontDialog->setObjectName(QStringLiteral("FontDialog"));
+    sdpdf1 = new SaveDialog(this);
+    sdpdf1->setObjectName(QStringLiteral("sdpdf1"));
+    sdpdf1->setDefaultExt(QStringLiteral("pdf"));
+    sdpdf1->setFilter(QStringLiteral("pdf files|*.pdf"));
 
     auto* layout = new QVBoxLayout(pnlEditor);
     layout->setContentsMargins(0, 0, 0, 0); // inside the bevel
@@ -231,6 +232,8 @@ void TfmSchemal::connectDocumentHandlers()
 {
     connectWindowHandler(btnDocument, &QPushButton::clicked, [this] { btnDocumentClick(); });
     connectWindowHandler(btnHide, &QPushButton::clicked, [this] { btnHideClick(); });
+    connectWindowHandler(btnPdf, &QToolButton::clicked, [this] { btnPdfClick(); });
+    connectWindowHandler(PrintButton, &QToolButton::clicked, [this] { PrintButtonClick(); });
     const std::pair<QToolButton*, void (TfmSchemal::*)()> commands[] = {
         {BoldButton, &TfmSchemal::BoldButtonClick},     {ItalicButton, &TfmSchemal::ItalicButtonClick},
         {UnderLineButton, &TfmSchemal::UnderLineButtonClick}, {btnFont, &TfmSchemal::btnFontClick},
