@@ -134,9 +134,12 @@ void HelpWindowViewer::showTopic(const std::shared_ptr<const ChmFile>& file, con
     QWidget* owner = QApplication::activeModalWidget();
     if (owner && owner->window() == m_window)
         owner = nullptr;
-    if (!m_window)
+    if (!m_window) {
         m_window = new HelpWindow(owner);
-    else if (owner && m_window->parentWidget() != owner) {
+        // The first showing lies over the window that asked, a little down and to the right.
+        if (const QWidget* asking = owner ? owner : QApplication::activeWindow())
+            m_window->move(asking->frameGeometry().topLeft() + QPoint(60, 60));
+    } else if (owner && m_window->parentWidget() != owner) {
         // A window outside the modal one would not take input; it moves under it.
         m_window->setParent(owner, m_window->windowFlags() | Qt::Window);
     }
