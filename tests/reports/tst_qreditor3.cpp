@@ -138,11 +138,6 @@ struct Trip
     }
 
     QString pdfPath(const QString& name) const { return QDir(f.folder()).filePath(name); }
-    QStringList pdfsInFolderAndCwd() const
-    {
-        return QDir(f.folder()).entryList({QStringLiteral("*.pdf")}, QDir::Files) +
-               QDir::current().entryList({QStringLiteral("*.pdf")}, QDir::Files);
-    }
 };
 
 // The one command of a control on a page.
@@ -442,13 +437,16 @@ void TestQrEditor3::shouldWriteNothingAndAskNothingOnCancel()
     t.add(QStringLiteral("Fjord cruise"), QDate(2024, 6, 5));
     TfmSchemal* w = t.open();
     t.openPanel();
-    const QStringList before = t.pdfsInFolderAndCwd();
+    const QString proposed = QDir::current().filePath(QStringLiteral("Fjord cruise.pdf"));
+    QVERIFY(!QFile::exists(proposed));
     t.f.dialogs.answerCancel();
     t.press(w->btnPdf);
     QCOMPARE(t.f.dialogs.calls().size(), 1);
     QCOMPARE(t.f.dialogs.calls()[0].kind, DialogKind::SaveFile);
+    QCOMPARE(t.f.dialogs.calls()[0].fileName, QStringLiteral("Fjord cruise"));
     QVERIFY(t.shell.calls().isEmpty());
-    QCOMPARE(t.pdfsInFolderAndCwd(), before);
+    QVERIFY(!QFile::exists(proposed));
+    QVERIFY(QDir(t.f.folder()).entryList({QStringLiteral("*.pdf")}, QDir::Files).isEmpty());
     // The form was made before the dialog, and goes all the same.
     t.checkReleased();
 }
