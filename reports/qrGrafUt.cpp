@@ -3,6 +3,7 @@
 #include "qrGrafUt.h"
 
 #include "PlanUtskrift.h"
+#include "ReportFormParts.h"
 
 #include "schedule/Schemal.h"
 #include "storage/Service.h"
@@ -15,17 +16,13 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/DateTimePicker.h"
 
-#include <QDir>
-#include <QFileInfo>
-
-#include <type_traits>
-
 TfmqrGrafUt* fmqrGrafUt = nullptr;
+
+using namespace ReportForm;
 
 namespace {
 
 constexpr double kTitleHeight = 28.4;
-constexpr double kLineHeight = 4.3; // of a line of 10 pt text
 // The chart's box, from the paper's top left corner.
 constexpr double kChartLeft = 11.2;
 constexpr double kChartTop = 38.7;
@@ -37,23 +34,25 @@ constexpr double kLastRowValue = 30;
 constexpr int kBarHalfHeight = 7;
 constexpr int kBarTransparency = 37;
 
-QFont arialPoints(int size, bool bold = false)
+// Labels of the time axis that tell apart the instants they stand for: whole days once the bars
+// span a few of them, else the time of day on a step of whole hours, at most about ten labels.
+void fitTimeLabels(ChartAxis& axis)
 {
-    QFont font(QStringLiteral("Arial"), size);
-    font.setBold(bold);
-    return font;
-}
-
-// A text of the title band at left, top (mm), as wide as its text.
-template <typename Text>
-Text* titleText(ReportBand* band, const char* name, double left, double top, const QString& caption = {})
-{
-    auto* text = new Text(band);
-    text->setObjectName(QLatin1String(name));
-    text->setGeometry(left, top, 0, kLineHeight);
-    if constexpr (std::is_same_v<Text, ReportLabel>)
-        text->setCaption(caption);
-    return text;
+    const double days = axis.maximum() - axis.minimum();
+    if (days >= 3) {
+        axis.setIncrement(1);
+        axis.setDateTimeFormat(QString()); // the short date
+        return;
+    }
+    double hours = 24;
+    for (double step : {1.0, 2.0, 3.0, 6.0, 12.0}) {
+        if (days * 24 / step <= 10) {
+            hours = step;
+            break;
+        }
+    }
+    axis.setIncrement(hours / 24);
+    axis.setDateTimeFormat(QStringLiteral("ddddd t"));
 }
 
 } // namespace
@@ -68,7 +67,7 @@ TfmqrGrafUt::TfmqrGrafUt(QObject* owner) : QObject(owner)
     ReportPageSetup& page = qrGrafUt->page();
     page.orientation = QPageLayout::Landscape;
     page.topMargin = page.bottomMargin = page.leftMargin = page.rightMargin = 10;
-    qrGrafUt->setFont(arialPoints(10));
+    qrGrafUt->setFont(arial(10));
     qrGrafUt->setPrintIfEmpty(true);
     qrGrafUt->setShowProgress(false);
     createTitleBand();
@@ -88,43 +87,37 @@ TfmqrGrafUt::~TfmqrGrafUt()
 
 void TfmqrGrafUt::createTitleBand()
 {
-    QRBand1 = new ReportBand(ReportBand::Type::Title, qrGrafUt);
-    QRBand1->setObjectName(QStringLiteral("QRBand1"));
-    QRBand1->setHeight(kTitleHeight);
+    QRBand1 = band("QRBand1", ReportBand::Type::Title, kTitleHeight, qrGrafUt);
     QRBand1->frame().bottom = true;
 
-    Logga = new ReportImage(QRBand1);
-    Logga->setObjectName(QStringLiteral("Logga"));
-    Logga->setGeometry(2.1, 2.1, 47.6, 23.8);
+    Logga = place<ReportImage>("Logga", QRBand1, 2.1, 2.1, 47.6, 23.8);
 
     // The key names the bars' colours in those colours.
-    QRLabel3 = titleText<ReportLabel>(QRBand1, "QRLabel3", 55.6, 7.9, QStringLiteral("yellow = planned"));
-    QRLabel4 = titleText<ReportLabel>(QRBand1, "QRLabel4", 55.6, 13.2, QStringLiteral("blue = booked"));
-    QRLabel5 = titleText<ReportLabel>(QRBand1, "QRLabel5", 55.6, 18.5, QStringLiteral("green = paid"));
+    QRLabel3 = label("QRLabel3", QRBand1, 55.6, 7.9, QStringLiteral("yellow = planned"));
+    QRLabel4 = label("QRLabel4", QRBand1, 55.6, 13.2, QStringLiteral("blue = booked"));
+    QRLabel5 = label("QRLabel5", QRBand1, 55.6, 18.5, QStringLiteral("green = paid"));
     const std::pair<ReportLabel*, quint32> key[] = {
         {QRLabel3, ganttBarColour(false, false)},
         {QRLabel4, ganttBarColour(true, false)},
         {QRLabel5, ganttBarColour(false, true)},
     };
     for (const auto& [entry, colour] : key) {
-        entry->setFont(arialPoints(10));
+        entry->setFont(arial(10));
         entry->setFontColor(fromColorRef(colour));
     }
 
-    QRLabel6 = titleText<ReportLabel>(QRBand1, "QRLabel6", 111.1, 21.2,
-                                      QStringLiteral("(Empty timespace in beginning and end not shown in graph)"));
-    qrlFrom = titleText<ReportLabel>(QRBand1, "qrlFrom", 129.6, 15.9);
-    QRLabel1 = titleText<ReportLabel>(QRBand1, "QRLabel1", 144.9, 3.6, QStringLiteral("Ferngrove"));
-    QRLabel1->setFont(arialPoints(14, true));
-    qrlUrval = titleText<ReportLabel>(QRBand1, "qrlUrval", 148.2, 10.6);
+    QRLabel6 = label("QRLabel6", QRBand1, 111.1, 21.2,
+                     QStringLiteral("(Empty timespace in beginning and end not shown in graph)"));
+    qrlFrom = label("qrlFrom", QRBand1, 129.6, 15.9);
+    QRLabel1 = label("QRLabel1", QRBand1, 144.9, 3.6, QStringLiteral("Ferngrove"));
+    QRLabel1->setFont(arial(14, true));
+    qrlUrval = label("qrlUrval", QRBand1, 148.2, 10.6);
     // A dash between the two dates, at the height of their middle.
-    QRShape1 = new ReportShape(QRBand1);
-    QRShape1->setObjectName(QStringLiteral("QRShape1"));
+    QRShape1 = place<ReportShape>("QRShape1", QRBand1, 150.8, 17.9, 8.3, 0.4);
     QRShape1->setShape(ReportShape::Shape::HorizontalLine);
-    QRShape1->setGeometry(150.8, 17.9, 8.3, 0.4);
-    qrlTom = titleText<ReportLabel>(QRBand1, "qrlTom", 161.4, 15.9);
-    QRLabel2 = titleText<ReportLabel>(QRBand1, "QRLabel2", 246.1, 18.5, QStringLiteral("Printed"));
-    QRSysData1 = titleText<ReportSysData>(QRBand1, "QRSysData1", 264.6, 18.5);
+    qrlTom = label("qrlTom", QRBand1, 161.4, 15.9);
+    QRLabel2 = label("QRLabel2", QRBand1, 246.1, 18.5, QStringLiteral("Printed"));
+    QRSysData1 = place<ReportSysData>("QRSysData1", QRBand1, 264.6, 18.5);
     QRSysData1->setData(ReportSysData::Data::Date);
 }
 
@@ -159,12 +152,8 @@ void TfmqrGrafUt::createChart()
 
 void TfmqrGrafUt::FormCreate()
 {
-    qrGrafUt->page().paperSize = CountryCode == QLatin1String("US") ? PaperSize::Letter : PaperSize::A4;
-    if (ProjectsDir.isEmpty())
-        return;
-    const QString logo = QDir(ProjectsDir).filePath(QStringLiteral("Logo.bmp"));
-    if (QFileInfo::exists(logo))
-        Logga->loadFromFile(logo);
+    qrGrafUt->page().paperSize = paperForCountry(CountryCode);
+    loadProjectsLogo(*Logga);
 }
 
 void TfmqrGrafUt::qrGrafUtBeforePrint()
@@ -184,4 +173,5 @@ void TfmqrGrafUt::QRChart1Print()
         fillGanttSeries(*fmSchemal->dbSchedule, *Series1);
     else
         Series1->clear();
+    fitTimeLabels(QRDBChart1->bottomAxis());
 }

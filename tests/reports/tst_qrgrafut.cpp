@@ -4,14 +4,14 @@
 
 #include "tests/schedule/tst_schemal_fixture.h"
 
-#include "reports/PlanUtskrift.h"
-#include "reports/qrGrafUt.h"
 #include "platform/chart/ChartPainter.h"
 #include "platform/os/Shell.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportGraphicControls.h"
 #include "platform/report/ReportMetrics.h"
 #include "platform/report/ReportPreview.h"
+#include "reports/PlanUtskrift.h"
+#include "reports/qrGrafUt.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/WhenShown.h"
 
@@ -34,11 +34,11 @@ constexpr int kDpi = 50;
 struct ChartShot
 {
     QList<GanttSeries::Point> bars;
-    QSizeF paper;      // mm
-    QRectF chartRect;  // mm from the paper's top left corner
-    QRectF plot;       // mm: the area inside the axes
-    QList<QPointF> middles; // mm: the middle of each bar, in the series' order
-    double barHalfHeight = 0; // mm
+    QSizeF paper;                    // mm
+    QRectF chartRect;                // mm from the paper's top left corner
+    QRectF plot;                     // mm: the area inside the axes
+    QList<QPointF> middles;          // mm: the middle of each bar, in the series' order
+    double barHalfHeight = 0;        // mm
     double timeFrom = 0, timeTo = 0; // the time axis
     // The project table when the report began its layout, and once the chart was filled.
     QString indexBefore, indexAfter;
@@ -77,8 +77,8 @@ struct GraphTrip
     }
     ~GraphTrip() { setShell(nullptr); }
 
-    void add(const QString& name, const QDate& start, bool booked = false, bool paid = false, int startHour = 9,
-             int endHour = 17)
+    void add(const QString& name, const QDate& start, bool booked = false, bool paid = false,
+             int startHour = 9, int endHour = 17)
     {
         const DateTime s = DateTimeUtil::fromQDate(start);
         f.addEvent(name, s + F::at(startHour, 0), s + F::at(endHour, 30), QString(), booked, paid);
@@ -134,7 +134,8 @@ struct GraphTrip
                              const GanttSeries& series = chart.series();
                              for (int i = 0; i < series.count(); ++i) {
                                  s.bars << series.point(i);
-                                 s.middles << painter.toPixel((series.start(i) + series.end(i)) / 2, series.y(i));
+                                 s.middles
+                                     << painter.toPixel((series.start(i) + series.end(i)) / 2, series.y(i));
                              }
                              s.paper = paper.size();
                              s.chartRect = box;
@@ -244,6 +245,8 @@ private slots:
     }
     void shouldColourTheBarsByBookedAndPaid();
     void shouldDrawOneRowPerEventInStartOrderOverTheirTime();
+    void shouldLabelEachInstantOfTheTimeAxisOnce_data();
+    void shouldLabelEachInstantOfTheTimeAxisOnce();
     void shouldPrintTheTitleBandAndAnEmptyChartWhenNothingIsSelected();
     void shouldLeaveRowsPastThirtyBelowTheAxis();
     void shouldUseLetterLandscapeForTheUnitedStates();
@@ -275,8 +278,9 @@ void TestQrGrafUt::shouldColourTheBarsByBookedAndPaid()
         QCOMPARE(shot.bars[i].color, expected[i]);
         const QColor colour = onWhite(expected[i]);
         const QColor seen = page.pixelColor(pixelAt(shot.middles[i] + QPointF(0, shot.barHalfHeight / 2)));
-        QVERIFY2(spotsOfColour(page, shot, i, colour) >= 3,
-                 qPrintable(QStringLiteral("bar %1: %2, expected %3").arg(i).arg(seen.name(), colour.name())));
+        QVERIFY2(
+            spotsOfColour(page, shot, i, colour) >= 3,
+            qPrintable(QStringLiteral("bar %1: %2, expected %3").arg(i).arg(seen.name(), colour.name())));
     }
 }
 
@@ -294,8 +298,8 @@ void TestQrGrafUt::shouldDrawOneRowPerEventInStartOrderOverTheirTime()
     t.exportGraph(path, QDate(2024, 6, 1), QDate(2024, 6, 20));
     QCOMPARE(t.shots.size(), 1);
     const ChartShot& shot = t.shots[0];
-    const QStringList inStartOrder = {QStringLiteral("Ferry"), QStringLiteral("Breakfast"), QStringLiteral("Museum"),
-                                      QStringLiteral("Hike")};
+    const QStringList inStartOrder = {QStringLiteral("Ferry"), QStringLiteral("Breakfast"),
+                                      QStringLiteral("Museum"), QStringLiteral("Hike")};
     QCOMPARE(shot.bars.size(), inStartOrder.size());
     for (int k = 0; k < inStartOrder.size(); ++k) {
         QCOMPARE(shot.bars[k].label, inStartOrder[k]);
@@ -320,6 +324,34 @@ void TestQrGrafUt::shouldDrawOneRowPerEventInStartOrderOverTheirTime()
     QVERIFY(!text.contains(QStringLiteral("range")));
 }
 
+void TestQrGrafUt::shouldLabelEachInstantOfTheTimeAxisOnce_data()
+{
+    QTest::addColumn<QList<QDate>>("days"); // an event from 9:00 to 17:30 on each
+    QTest::addColumn<QStringList>("labels");
+    QTest::newRow("over days") << QList<QDate>{QDate(2024, 6, 2), QDate(2024, 6, 5)}
+                               << QStringList{QStringLiteral("6/3/2024"), QStringLiteral("6/4/2024"),
+                                              QStringLiteral("6/5/2024")};
+    QTest::newRow("within a day") << QList<QDate>{QDate(2024, 6, 5)}
+                                  << QStringList{QStringLiteral("6/5/2024 9:00 AM"),
+                                                 QStringLiteral("6/5/2024 1:00 PM"),
+                                                 QStringLiteral("6/5/2024 5:00 PM")};
+}
+
+void TestQrGrafUt::shouldLabelEachInstantOfTheTimeAxisOnce()
+{
+    QFETCH(QList<QDate>, days);
+    QFETCH(QStringList, labels);
+    GraphTrip t;
+    for (const QDate& day : days)
+        t.add(QStringLiteral("Event on %1").arg(day.day()), day);
+    t.open();
+    const QString path = t.f.folder() + QStringLiteral("/labels.pdf");
+    t.exportGraph(path, QDate(2024, 6, 1), QDate(2024, 6, 30));
+    const QString text = pdfText(path);
+    for (const QString& label : labels)
+        QVERIFY2(text.count(label) == 1, qPrintable(label + QStringLiteral(" in\n") + text));
+}
+
 void TestQrGrafUt::shouldPrintTheTitleBandAndAnEmptyChartWhenNothingIsSelected()
 {
     GraphTrip t;
@@ -335,8 +367,8 @@ void TestQrGrafUt::shouldPrintTheTitleBandAndAnEmptyChartWhenNothingIsSelected()
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(info));
     const QString text = pdfText(path);
     for (const char* title : {"Ferngrove", "yellow = planned", "blue = booked", "green = paid",
-                              "(Empty timespace in beginning and end not shown in graph)", "Printed", "6/1/2024",
-                              "6/30/2024", "Trip"})
+                              "(Empty timespace in beginning and end not shown in graph)", "Printed",
+                              "6/1/2024", "6/30/2024", "Trip"})
         QVERIFY2(text.contains(QLatin1String(title)), qPrintable(text));
     QVERIFY(!text.contains(QStringLiteral("July")));
     const QImage page = rasterise(path);
@@ -344,7 +376,8 @@ void TestQrGrafUt::shouldPrintTheTitleBandAndAnEmptyChartWhenNothingIsSelected()
     for (quint32 colour : {kYellow, kBlue, kGreen})
         QCOMPARE(pixelsOfColour(page, shot.chartRect, onWhite(colour)), 0);
     // The chart is there: its frame darkens the box's edge.
-    QVERIFY(qGray(page.pixel(pixelAt(QPointF(shot.chartRect.center().x(), shot.chartRect.top() + 0.2)))) < 160);
+    QVERIFY(qGray(page.pixel(pixelAt(QPointF(shot.chartRect.center().x(), shot.chartRect.top() + 0.2)))) <
+            160);
 }
 
 void TestQrGrafUt::shouldLeaveRowsPastThirtyBelowTheAxis()
@@ -352,8 +385,8 @@ void TestQrGrafUt::shouldLeaveRowsPastThirtyBelowTheAxis()
     GraphTrip t;
     // 32 events, two a day; the last two are paid, the others only planned.
     for (int i = 1; i <= 32; ++i)
-        t.add(QStringLiteral("Stop %1").arg(i, 2, 10, QLatin1Char('0')), QDate(2024, 6, 1).addDays((i - 1) / 2),
-              false, i > 30, i % 2 ? 8 : 13, i % 2 ? 11 : 16);
+        t.add(QStringLiteral("Stop %1").arg(i, 2, 10, QLatin1Char('0')),
+              QDate(2024, 6, 1).addDays((i - 1) / 2), false, i > 30, i % 2 ? 8 : 13, i % 2 ? 11 : 16);
     t.open();
     const QString path = t.f.folder() + QStringLiteral("/many.pdf");
     t.exportGraph(path, QDate(2024, 6, 1), QDate(2024, 6, 30));
@@ -459,8 +492,9 @@ void TestQrGrafUt::shouldPlaceTheTitleAndTheChartInMillimetres()
     QFETCH(QRectF, expected);
     GraphTrip t;
     QDir().mkpath(t.f.folder() + QStringLiteral("/Projects"));
-    QVERIFY(QFile::copy(qEnvironmentVariable("FERNGROVE_SOURCE_DIR") + QStringLiteral("/demo/Projects/Logo.bmp"),
-                        t.f.folder() + QStringLiteral("/Projects/Logo.bmp")));
+    QVERIFY(
+        QFile::copy(qEnvironmentVariable("FERNGROVE_SOURCE_DIR") + QStringLiteral("/demo/Projects/Logo.bmp"),
+                    t.f.folder() + QStringLiteral("/Projects/Logo.bmp")));
     ProjectsDir = t.f.folder() + QStringLiteral("/Projects");
     t.add(QStringLiteral("Alpha"), QDate(2024, 6, 5));
     TfmSchemal* w = t.open();
@@ -507,7 +541,8 @@ void TestQrGrafUt::shouldFillTheTitleAndShowTheKeyInTheBarsColours()
     QCOMPARE(title.font.family(), QStringLiteral("Arial"));
     QVERIFY(title.font.bold());
     QCOMPARE(title.font.pointSize(), 14);
-    const std::pair<const char*, quint32> key[] = {{"QRLabel3", kYellow}, {"QRLabel4", kBlue}, {"QRLabel5", kGreen}};
+    const std::pair<const char*, quint32> key[] = {
+        {"QRLabel3", kYellow}, {"QRLabel4", kBlue}, {"QRLabel5", kGreen}};
     for (const auto& [name, colour] : key) {
         const ReportCommand c = page.byName(QLatin1String(name)).value(0);
         QCOMPARE(c.color, fromColorRef(colour));
