@@ -136,8 +136,13 @@ void HelpWindowViewer::showTopic(const std::shared_ptr<const ChmFile>& file, con
         owner = nullptr;
     if (!m_window) {
         m_window = new HelpWindow(owner);
-        // The first showing lies over the window that asked, a little down and to the right.
-        if (const QWidget* asking = owner ? owner : QApplication::activeWindow())
+        // The first showing lies over the window that asked (the active one, or else the first
+        // window shown), a little down and to the right.
+        const QWidget* asking = owner ? owner : QApplication::activeWindow();
+        for (const QWidget* w : QApplication::topLevelWidgets())
+            if (!asking && w != m_window && w->isVisible() && !w->parentWidget())
+                asking = w;
+        if (asking)
             m_window->move(asking->frameGeometry().topLeft() + QPoint(60, 60));
     } else if (owner && m_window->parentWidget() != owner) {
         // A window outside the modal one would not take input; it moves under it.
