@@ -45,6 +45,7 @@ public:
     std::unique_ptr<File> open(const QString& path, OpenMode mode) override;
     bool exists(const QString& path) override { return m_inner.exists(path); }
     bool remove(const QString& path) override { return m_inner.remove(path); }
+    void rename(const QString& from, const QString& to) override { m_inner.rename(from, to); }
     void syncFolder(const QString& folder) override
     {
         syncOne([&] { m_inner.syncFolder(folder); });

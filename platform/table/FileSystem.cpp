@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -171,6 +172,21 @@ public:
     }
 
     bool remove(const QString& path) override { return ::unlink(QFile::encodeName(path).constData()) == 0; }
+
+    void rename(const QString& from, const QString& to) override
+    {
+        const QByteArray source = QFile::encodeName(from);
+        const QByteArray target = QFile::encodeName(to);
+        if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+            return;
+        if (errno != EINVAL && errno != ENOSYS)
+            fail("rename", from, errno);
+        // A file system that cannot refuse to replace (some network and FUSE ones): look first.
+        if (exists(to))
+            fail("rename", from, EEXIST);
+        if (::rename(source.constData(), target.constData()) != 0)
+            fail("rename", from, errno);
+    }
 
     void syncFolder(const QString& folder) override
     {

@@ -82,7 +82,11 @@ public:
     virtual bool exists(const QString& path) = 0;
     // False when the file was missing or could not be removed.
     virtual bool remove(const QString& path) = 0;
-    // Makes the creation or removal of files in the folder durable.
+    // Gives the file at from the name to (in the same folder) in one step; fails when to
+    // exists. Open files stay open on the file under its new name.
+    virtual void rename(const QString& from, const QString& to) = 0;
+    // Makes the creation, renaming and removal of files in the folder durable: until then a
+    // power cut may undo any of them (the assumptions are in store/FORMAT.md).
     virtual void syncFolder(const QString& folder) = 0;
 };
 

@@ -148,6 +148,19 @@ bool FaultFileSystem::remove(const QString& path)
     return m_inner.remove(path);
 }
 
+void FaultFileSystem::rename(const QString& from, const QString& to)
+{
+    throwIfCrashed(from);
+    if (beginOperation())
+        throwPlanned("rename", from);
+    m_inner.rename(from, to);
+    if (const auto it = m_tracked.constFind(from); it != m_tracked.constEnd()) {
+        m_tracked.insert(to, it.value());
+        m_tracked.remove(from);
+    }
+    afterOperation();
+}
+
 void FaultFileSystem::syncFolder(const QString& folder)
 {
     throwIfCrashed(folder);

@@ -7,7 +7,7 @@
 #include <vector>
 
 // A file system wrapped to fail on purpose, for tests. Operations that change files are
-// counted from 1: write, truncate, sync and syncFolder (opening and reading are not).
+// counted from 1: write, truncate, sync, rename and syncFolder (opening and reading are not).
 //
 // Failing (failAt): the n-th operation throws EDatabaseError with the text of an I/O error or
 // of a full disk, as the real file system words it; a failing write may first put none, half
@@ -24,8 +24,8 @@
 //   Random      each one kept, lost, or kept in a random subset of its sectors; a lost write
 //               that made the file longer may leave the new length filled with zeros.
 // Locks pass through to the wrapped file system unless they are switched off.
-// Creating and removing files counts as durable at once (the table engine syncs the folder
-// right after it creates files, and a table whose creation crashed was never acknowledged).
+// Creating, renaming and removing files counts as durable at once; PowerCutFileSystem models
+// names that a power cut takes back.
 // Files must have been synced, or written only through this wrapper, before it sees them.
 class FaultFileSystem : public FileSystem
 {
@@ -55,6 +55,7 @@ public:
     std::unique_ptr<File> open(const QString& path, OpenMode mode) override;
     bool exists(const QString& path) override;
     bool remove(const QString& path) override;
+    void rename(const QString& from, const QString& to) override;
     void syncFolder(const QString& folder) override;
 
     void failAt(int operation, Error error, PartialWrite effect = PartialWrite::None, bool persistent = false);

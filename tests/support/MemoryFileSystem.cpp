@@ -164,6 +164,22 @@ bool MemoryFileSystem::remove(const QString& path)
     return m_files.remove(path) > 0;
 }
 
+void MemoryFileSystem::rename(const QString& from, const QString& to)
+{
+    const auto it = m_files.constFind(from);
+    if (it == m_files.constEnd())
+        fail("rename", from, ENOENT);
+    if (exists(to))
+        fail("rename", from, EEXIST);
+    if (!m_folders.contains(folderOf(to)))
+        fail("rename", from, ENOENT);
+    if (m_readOnlyFolders.contains(folderOf(from)) || m_readOnlyFolders.contains(folderOf(to)))
+        fail("rename", from, EACCES);
+    const std::shared_ptr<Node> node = it.value();
+    m_files.remove(from);
+    m_files.insert(to, node); // open handles keep the node
+}
+
 void MemoryFileSystem::syncFolder(const QString& folder)
 {
     if (!m_folders.contains(folder))

@@ -24,6 +24,7 @@ public:
     std::unique_ptr<File> open(const QString& path, OpenMode mode) override;
     bool exists(const QString& path) override;
     bool remove(const QString& path) override;
+    void rename(const QString& from, const QString& to) override;
     void syncFolder(const QString& folder) override;
 
     void addFolder(const QString& folder);

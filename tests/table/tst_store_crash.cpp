@@ -186,7 +186,7 @@ private slots:
             TableStore::create(fault, kDat, projectSchema());
             total = fault.operationCount();
         }
-        QCOMPARE(total, 7); // three writes, three syncs, the folder
+        QCOMPARE(total, 11); // three writes and syncs, three renames, two folder syncs
         for (int crashAt = 1; crashAt <= total; ++crashAt) {
             MemoryFileSystem memory;
             memory.addFolder(kFolder);
@@ -199,15 +199,15 @@ private slots:
                 created = false;
             }
             QCOMPARE(created, crashAt == total);
-            // Either a clean error or a usable empty table; never a crash or stray rows.
-            try {
-                auto store = TableStore::open(memory, kDat);
-                QVERIFY(store->rows().empty());
-                store->insert(projectRow("x"));
-            } catch (const EDatabaseError& e) {
+            // Either a usable empty table or a name that the next create takes; never stray rows.
+            if (!memory.exists(kDat)) {
                 QVERIFY(!created);
-                QVERIFY(!e.message().isEmpty());
+                QVERIFY_THROWS_EXCEPTION(EDatabaseError, TableStore::open(memory, kDat));
+                TableStore::create(memory, kDat, projectSchema());
             }
+            auto store = TableStore::open(memory, kDat);
+            QVERIFY(store->rows().empty());
+            store->insert(projectRow("x"));
         }
     }
 };

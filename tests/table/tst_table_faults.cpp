@@ -20,6 +20,7 @@ public:
     }
     bool exists(const QString& path) override { return inner.exists(path); }
     bool remove(const QString& path) override { return inner.remove(path); }
+    void rename(const QString& from, const QString& to) override { inner.rename(from, to); }
     void syncFolder(const QString& folder) override { inner.syncFolder(folder); }
 
 private:

@@ -4,7 +4,6 @@
 
 #include "platform/core/Exception.h"
 
-#include <QRandomGenerator>
 
 using namespace StoreFormat;
 
@@ -47,6 +46,8 @@ void putCommon(QByteArray& h, const char* magic, quint32 headerSize, const DatHe
     put<quint32>(p + kIndexPageSizeOffset, quint32(props.indexPageSize));
     put<quint32>(p + kBlobBlockSizeOffset, quint32(props.blobBlockSize));
 }
+
+} // namespace
 
 QByteArray encodeDatHeader(const DatHeader& dat)
 {
@@ -98,9 +99,13 @@ QByteArray encodeIdx(const DatHeader& dat, const IdxState& state, const std::vec
     return b;
 }
 
-} // namespace
-
 QString fileNameOf(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
+
+QString folderOf(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QStringLiteral(".") : path.left(std::max<qsizetype>(slash, 1));
+}
 
 QByteArray encodeCopy(const TableSchema& schema, int size, quint64 seq, quint32 slot, quint32 state,
                       qint64 highestId, quint32 slotCount, const RowValues* values)
@@ -154,70 +159,5 @@ void takeWriterLock(File& dat, const QString& datPath)
         throw EDatabaseError(QStringLiteral("The table '%1' cannot be changed: the file system it is on has no file "
                                             "locks, so another program could change it at the same time")
                                  .arg(fileNameOf(datPath)));
-    }
-}
-
-void createTableFiles(FileSystem& fs, const TablePaths& paths, const TableSchema& given)
-{
-    const QString name = fileNameOf(paths.dat);
-    DatHeader dat;
-    dat.schema = given.completed();
-    QString problem = propertiesProblem(dat.schema.properties);
-    if (problem.isEmpty())
-        problem = schemaProblem(dat.schema);
-    if (!problem.isEmpty())
-        throw EDatabaseError(QStringLiteral("Cannot create the table '%1': %2").arg(name, problem));
-    dat.copySize = copySize(dat.schema);
-    const qsizetype schemaLength = encodeSchema(dat.schema).size();
-    dat.slotBase = alignUp(kDatSchemaOffset + schemaLength + kCrcSize, kDatHeaderAlign);
-    if (schemaLength > kMaxSchemaLength)
-        throw EDatabaseError(QStringLiteral("Cannot create the table '%1': its definition is too long").arg(name));
-    dat.tableId = QByteArray(kTableIdSize, '\0');
-    QRandomGenerator::system()->generate(dat.tableId.begin(), dat.tableId.end());
-
-    const qsizetype slash = paths.dat.lastIndexOf(QLatin1Char('/'));
-    const QString folder = slash < 0 ? QStringLiteral(".") : paths.dat.left(std::max<qsizetype>(slash, 1));
-    if (!fs.exists(folder))
-        throw EDatabaseError(QStringLiteral("Cannot create the table '%1': the folder '%2' does not exist").arg(name, folder));
-    if (TableStore::inUse(fs, paths.dat))
-        throw EDatabaseError(tableInUseMessage(paths.dat));
-    for (const QString& p : paths.all())
-        if (fs.exists(p))
-            throw EDatabaseError(QStringLiteral("The table '%1' already exists").arg(name));
-
-    const std::pair<QString, QByteArray> contents[3] = {
-        {paths.dat, encodeDatHeader(dat)},
-        {paths.idx, encodeIdx(dat, IdxState{}, std::vector<std::vector<quint32>>(size_t(dat.schema.indexes.size())))},
-        {paths.blb, encodeBlbHeader(dat)},
-    };
-    QStringList created;
-    try {
-        // The new .dat is held as a writer holds it, and no reader copies the files, until all
-        // three are whole: nobody sees a table half-way through its creation.
-        std::unique_ptr<File> heldDat;
-        for (const auto& [path, bytes] : contents) {
-            auto file = fs.open(path, FileSystem::OpenMode::CreateNew);
-            created.append(path);
-            if (path == paths.dat) {
-                takeWriterLock(*file, paths.dat);
-                if (file->lock(File::Lock::Commit, true, false) != File::LockResult::Taken)
-                    throw EDatabaseError(tableInUseMessage(paths.dat));
-            }
-            file->write(0, bytes);
-            file->sync();
-            if (path == paths.dat)
-                heldDat = std::move(file);
-        }
-        fs.syncFolder(folder);
-    } catch (const EDatabaseError& e) {
-        // Best effort: the first error is the one to report.
-        try {
-            for (const QString& p : created)
-                fs.remove(p);
-            fs.syncFolder(folder);
-        } catch (const EDatabaseError&) {
-        }
-        throw EDatabaseError(
-            QStringLiteral("Cannot create the table '%1' in the folder '%2': %3").arg(name, folder, e.message()));
     }
 }

@@ -21,6 +21,8 @@ struct DatHeader
 
 // The file name without its folder, for messages.
 QString fileNameOf(const QString& path);
+// The folder that holds path ("." for a bare name).
+QString folderOf(const QString& path);
 
 // "The table '%s' is in use by another program".
 QString tableInUseMessage(const QString& datPath);
@@ -52,9 +54,17 @@ struct IdxContent : IdxState
     QList<IndexDef> indexes;
     std::vector<std::vector<quint32>> order;
 };
+QByteArray encodeDatHeader(const DatHeader& dat);
+QByteArray encodeBlbHeader(const DatHeader& dat);
+QByteArray encodeIdx(const DatHeader& dat, const IdxState& state, const std::vector<std::vector<quint32>>& order);
 // Writes (or creates) the .idx file without syncing it.
 void writeIdxFile(FileSystem& fs, const QString& path, const DatHeader& dat, const IdxState& state,
                   const std::vector<std::vector<quint32>>& order);
 
-// TableStore::create.
+// The names a table's files have while it is being created (FORMAT.md, "Creating a table").
+TablePaths creationPaths(const TablePaths& paths);
+// True when another open file holds path's Writer lock (false when path is missing).
+bool writerLockHeld(FileSystem& fs, const QString& path);
+
+// TableStore::create (StoreCreate.cpp).
 void createTableFiles(FileSystem& fs, const TablePaths& paths, const TableSchema& schema);

@@ -75,3 +75,8 @@ bool TableSnapshot::remove(const QString& path)
 {
     refuse("remove", path);
 }
+
+void TableSnapshot::rename(const QString& from, const QString&)
+{
+    refuse("rename", from);
+}

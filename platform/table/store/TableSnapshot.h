@@ -11,7 +11,7 @@
 // writing, so the files are copied as they are.
 //
 // Serves the copies read-only under their own paths: opening for writing or creating,
-// writing and removing throw EDatabaseError; locks are granted at once (nobody else sees
+// writing, renaming and removing throw EDatabaseError; locks are granted at once (nobody else sees
 // these files).
 class TableSnapshot final : public FileSystem
 {
@@ -23,6 +23,7 @@ public:
     std::unique_ptr<File> open(const QString& path, OpenMode mode) override;
     bool exists(const QString& path) override { return m_files.contains(path); }
     bool remove(const QString& path) override;
+    void rename(const QString& from, const QString&) override;
     void syncFolder(const QString&) override {}
 
 private:

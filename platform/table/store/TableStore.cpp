@@ -602,16 +602,8 @@ std::unique_ptr<TableStore> TableStore::open(FileSystem& fs, const QString& datP
 
 bool TableStore::inUse(FileSystem& fs, const QString& datPath)
 {
-    const QString path = TablePaths::of(datPath).dat;
-    if (!fs.exists(path))
-        return false;
-    // A shared try conflicts only with a writer's exclusive lock, and works on a file this
-    // user may only read.
-    auto file = fs.open(path, FileSystem::OpenMode::ReadOnly);
-    const File::LockResult r = file->lock(File::Lock::Writer, false, false);
-    if (r == File::LockResult::Taken)
-        file->unlock(File::Lock::Writer);
-    return r == File::LockResult::Busy;
+    const TablePaths paths = TablePaths::of(datPath);
+    return writerLockHeld(fs, paths.dat) || writerLockHeld(fs, creationPaths(paths).dat);
 }
 
 bool TableStore::removeUnlessInUse(FileSystem& fs, const QStringList& paths)
@@ -627,8 +619,23 @@ bool TableStore::removeUnlessInUse(FileSystem& fs, const QStringList& paths)
     // Held while removing, so that no writer opens the files half-way through.
     if (dat && dat->lock(File::Lock::Writer, false, false) == File::LockResult::Busy)
         return false;
-    for (const QString& p : paths)
+    // A table being created is in use by its creator.
+    if (!paths.isEmpty() && writerLockHeld(fs, creationPaths(TablePaths::of(paths[0])).dat))
+        return false;
+    QStringList folders;
+    for (const QString& p : paths) {
         fs.remove(p);
+        if (!folders.contains(folderOf(p)))
+            folders.append(folderOf(p));
+    }
+    // The removals are for good once this returns; a folder that cannot be synced is skipped
+    // like a file that cannot be removed.
+    for (const QString& folder : std::as_const(folders)) {
+        try {
+            fs.syncFolder(folder);
+        } catch (const EDatabaseError&) {
+        }
+    }
     return true;
 }
 

@@ -66,9 +66,12 @@ public:
     // Creates the three files of an empty table with schema.completed() (RecordID last). Throws EDatabaseError for a schema the
     // engine cannot store (unnamed or repeated fields, a String size outside 1..8192, an index
     // on a missing field, more than one primary index, encryption). Throws EDatabaseError "The table '%s' already
-    // exists" (with the .dat path's file name) when any of them exists, or "The table '%s' is
-    // in use by another program" when a writer has it open; a missing or read-only
-    // folder gives an error naming it. Nothing is left behind on failure.
+    // exists" (with the .dat path's file name) when its .dat exists, or an .idx or .blb of that
+    // name that is not the empty leftover of an interrupted creation; "The table '%s' is in use
+    // by another program" when a writer has it open or another program is creating it; a
+    // missing or read-only folder gives an error naming it. Nothing is left behind on failure,
+    // and a crash at any point leaves a whole empty table or a name the next create takes
+    // (FORMAT.md, "Creating a table").
     static void create(FileSystem& fs, const QString& datPath, const TableSchema& schema);
 
     enum class Access
@@ -86,10 +89,12 @@ public:
     // EDatabaseError. A damaged row copy falls back to the other copy of its slot.
     static std::unique_ptr<TableStore> open(FileSystem& fs, const QString& datPath, Access access = Access::ReadWrite);
 
-    // True when another open file holds the table whose data file is datPath for writing.
+    // True when another open file holds the table whose data file is datPath for writing, or
+    // is creating it.
     static bool inUse(FileSystem& fs, const QString& datPath);
-    // Removes the files (the .dat path first), each result ignored, unless the table is in use
-    // by a writer: then none is removed and false is returned.
+    // Removes the files (the .dat path first), each result ignored, and syncs their folder,
+    // unless the table is in use by a writer or a creator: then none is removed and false is
+    // returned.
     static bool removeUnlessInUse(FileSystem& fs, const QStringList& paths);
 
     virtual ~TableStore() = default;
