@@ -3,6 +3,7 @@
 #include "qrPlanutskriftLista.h"
 
 #include "PlanUtskrift.h"
+#include "ReportFormParts.h"
 
 #include "schedule/Schemal.h"
 #include "storage/ProjectTable.h"
@@ -16,42 +17,21 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/DateTimePicker.h"
 
-#include <QDir>
-#include <QFileInfo>
 
 TfmqrPlanutskriftLista* fmqrPlanutskriftLista = nullptr;
 
 namespace {
 
-constexpr double kBandWidth = 174.8;
 constexpr double kTextHeight = 4.4;
 const QColor kGreen(0, 128, 0);
 const QColor kRed(255, 0, 0);
 
-QFont arial(int points, bool bold = false, bool italic = false)
-{
-    QFont f(QStringLiteral("Arial"), points);
-    f.setBold(bold);
-    f.setItalic(italic);
-    return f;
-}
-
-ReportBand* makeBand(const char* name, ReportBand::Type type, double height, Report* report)
-{
-    auto* band = new ReportBand(type, report);
-    band->setObjectName(QLatin1String(name));
-    band->setHeight(height);
-    return band;
-}
-
+// Texts of this report are 4.4 mm high unless a control says otherwise.
 template <typename Control>
 Control* place(const char* name, ReportBand* band, double left, double top, double width = 0,
                double height = kTextHeight)
 {
-    auto* c = new Control(band);
-    c->setObjectName(QLatin1String(name));
-    c->setGeometry(left, top, width, height);
-    return c;
+    return ReportForm::place<Control>(name, band, left, top, width, height);
 }
 
 ReportLabel* label(const char* name, ReportBand* band, double left, double top, const QString& caption)
@@ -85,7 +65,7 @@ TfmqrPlanutskriftLista::TfmqrPlanutskriftLista(QObject* owner) : QObject(owner)
     page.leftMargin = 25;
     page.rightMargin = 10;
     page.columns = 1;
-    qrPlanutskriftLista->setFont(arial(10));
+    qrPlanutskriftLista->setFont(ReportForm::arial(10));
     qrPlanutskriftLista->setPrintIfEmpty(true);
     qrPlanutskriftLista->setShowProgress(true);
     createBands();
@@ -109,11 +89,11 @@ void TfmqrPlanutskriftLista::createBands()
 {
     Report* r = qrPlanutskriftLista;
 
-    TitleBand = makeBand("TitleBand", ReportBand::Type::Title, 30.4, r);
+    TitleBand = ReportForm::band("TitleBand", ReportBand::Type::Title, 30.4, r);
     TitleBand->frame().bottom = true;
     Logga = place<ReportImage>("Logga", TitleBand, 2.6, 2.6, 50.0, 25.9);
     QRLabel2 = label("QRLabel2", TitleBand, 0, 2.6, QStringLiteral("Ferngrove"));
-    QRLabel2->setFont(arial(14, true));
+    QRLabel2->setFont(ReportForm::arial(14, true));
     qrlUrval = label("qrlUrval", TitleBand, 0, 12.3, QString());
     for (ReportLabel* centred : {QRLabel2, qrlUrval}) {
         centred->setAlignment(Qt::AlignHCenter);
@@ -133,9 +113,9 @@ void TfmqrPlanutskriftLista::createBands()
     QRSysData1->setAlignment(Qt::AlignRight);
     QRSysData1->setAlignToBand(true);
 
-    QRBand1 = makeBand("QRBand1", ReportBand::Type::ColumnHeader, 6.6, r);
+    QRBand1 = ReportForm::band("QRBand1", ReportBand::Type::ColumnHeader, 6.6, r);
     QRBand1->frame().bottom = true;
-    QRBand1->setFont(arial(8, false, true));
+    QRBand1->setFont(ReportForm::arial(8, false, true));
     QRLabel1 = label("QRLabel1", QRBand1, 0.9, 0.4, QStringLiteral("Start"));
     QRLabel3 = label("QRLabel3", QRBand1, 40.1, 0.4, QStringLiteral("End"));
     QRLabel4 = label("QRLabel4", QRBand1, 70.6, 0.4, QStringLiteral("Event"));
@@ -143,16 +123,16 @@ void TfmqrPlanutskriftLista::createBands()
     QRLabel7 = label("QRLabel7", QRBand1, 144.6, 0.4, QStringLiteral("Paid"));
     QRLabel5 = label("QRLabel5", QRBand1, 157.0, 0.4, QStringLiteral("Cost"));
 
-    QRBand2 = makeBand("QRBand2", ReportBand::Type::Detail, 10.6, r);
+    QRBand2 = ReportForm::band("QRBand2", ReportBand::Type::Detail, 10.6, r);
     qrdbStartDay = fieldText("qrdbStartDay", QRBand2, 0.9, 0.4, 8.8);
     qrdbStartdatum = fieldText("qrdbStartdatum", QRBand2, 10.1, 0.4, 18.7);
     for (ReportDbText* bold : {qrdbStartDay, qrdbStartdatum})
-        bold->setFont(arial(10, true));
+        bold->setFont(ReportForm::arial(10, true));
     qrdbStartTime = fieldText("qrdbStartTime", QRBand2, 29.3, 1.1, 11.0);
     qrdbSlutdatum = fieldText("qrdbSlutdatum", QRBand2, 40.1, 0.4, 18.7);
     qrdbSlutTime = fieldText("qrdbSlutTime", QRBand2, 59.3, 1.1, 11.0);
     for (ReportDbText* time : {qrdbStartTime, qrdbSlutTime}) {
-        time->setFont(arial(8, false, true));
+        time->setFont(ReportForm::arial(8, false, true));
         time->setMask(QStringLiteral("hh:mm"));
     }
     qrdbHandelse = fieldText("qrdbHandelse", QRBand2, 70.6, 0.4, 63.7);
@@ -164,7 +144,7 @@ void TfmqrPlanutskriftLista::createBands()
     QRDBRichText1 = place<ReportDbRichText>("QRDBRichText1", QRBand2, 3.3, 5.5, 171.8, 2.2);
     QRDBRichText1->setAutoStretch(true);
 
-    QRBand3 = makeBand("QRBand3", ReportBand::Type::Summary, 10.6, r);
+    QRBand3 = ReportForm::band("QRBand3", ReportBand::Type::Summary, 10.6, r);
     QRBand3->frame().top = true;
     QRBand3->frame().style = Qt::DotLine;
     QRLabel6 = label("QRLabel6", QRBand3, 141.1, 3.5, QStringLiteral("Sum:"));
@@ -173,7 +153,7 @@ void TfmqrPlanutskriftLista::createBands()
     QRExpr1->setNumberFormat(ReportExpr::NumberFormat::Plain);
     QRExpr1->setResetAfterPrint(true);
 
-    QRBand4 = makeBand("QRBand4", ReportBand::Type::PageFooter, 10.6, r);
+    QRBand4 = ReportForm::band("QRBand4", ReportBand::Type::PageFooter, 10.6, r);
     QRBand4->frame().top = true;
     QRSysData2 = place<ReportSysData>("QRSysData2", QRBand4, 158.8, 3.5);
     QRSysData2->setData(ReportSysData::Data::PageNumber);
@@ -181,10 +161,9 @@ void TfmqrPlanutskriftLista::createBands()
 
 void TfmqrPlanutskriftLista::FormCreate()
 {
-    qrPlanutskriftLista->page().paperSize = CountryCode == QLatin1String("US") ? PaperSize::Letter : PaperSize::A4;
-    const QString logo = QDir(ProjectsDir).filePath(QStringLiteral("Logo.bmp"));
-    if (!ProjectsDir.isEmpty() && QFileInfo::exists(logo))
-        Logga->loadFromFile(logo);
+    qrPlanutskriftLista->page().paperSize = ReportForm::paperForCountry(CountryCode);
+    // Bound before the logo is loaded, so a logo that cannot be read leaves a report that still
+    // prints its events.
     Table* table = fmSchemal->dbSchedule;
     qrPlanutskriftLista->setDataSet(table);
     const std::pair<ReportDbText*, const QString&> fields[] = {
@@ -200,6 +179,7 @@ void TfmqrPlanutskriftLista::FormCreate()
     }
     QRDBRichText1->setDataSet(table);
     QRDBRichText1->setDataField(ProjectTable::Document);
+    ReportForm::loadProjectsLogo(*Logga);
 }
 
 void TfmqrPlanutskriftLista::qrPlanutskriftListaBeforePrint()
