@@ -1,46 +1,11 @@
 #include "FaultFileSystem.h"
 
+#include "Sectors.h"
+
 #include "platform/core/Exception.h"
 
 #include <cerrno>
 #include <cstring>
-
-namespace {
-
-constexpr qint64 kSector = 512;
-
-// Copies the sectors of a write that keep() accepts into image, making it longer if needed.
-template<typename Keep> void applyWrite(QByteArray& image, qint64 offset, const QByteArray& data, Keep keep)
-{
-    const qint64 end = offset + data.size();
-    int piece = 0;
-    for (qint64 from = offset; from < end; ++piece) {
-        const qint64 to = std::min(end, (from / kSector + 1) * kSector);
-        if (keep(piece)) {
-            if (image.size() < to)
-                image.append(QByteArray(qsizetype(to - image.size()), '\0'));
-            std::memcpy(image.data() + from, data.constData() + (from - offset), size_t(to - from));
-        }
-        from = to;
-    }
-}
-
-int sectorPieces(qint64 offset, qint64 length)
-{
-    if (length <= 0)
-        return 0;
-    return int((offset + length - 1) / kSector - offset / kSector + 1);
-}
-
-void resize(QByteArray& image, qint64 length)
-{
-    if (length <= image.size())
-        image.truncate(qsizetype(length));
-    else
-        image.append(QByteArray(qsizetype(length - image.size()), '\0'));
-}
-
-} // namespace
 
 class FaultFile final : public File
 {
@@ -232,14 +197,14 @@ QByteArray FaultFileSystem::crashImage(const Tracked& t, quint64 newest)
     QByteArray image = t.durable;
     for (const Pending& p : t.pending) {
         const qint64 length = p.truncate ? 0 : p.data.size();
-        const int pieces = sectorPieces(p.offset, length);
+        const int pieces = Sectors::touched(p.offset, length);
         switch (m_keep) {
         case CrashKeep::Nothing: continue;
         case CrashKeep::Everything: break;
         case CrashKeep::TornLast:
             if (p.order == newest) {
                 if (!p.truncate)
-                    applyWrite(image, p.offset, p.data, [&](int piece) { return pieces > 1 && piece < (pieces + 1) / 2; });
+                    Sectors::apply(image, p.offset, p.data, [&](int piece) { return pieces > 1 && piece < (pieces + 1) / 2; });
                 continue;
             }
             break;
@@ -247,23 +212,23 @@ QByteArray FaultFileSystem::crashImage(const Tracked& t, quint64 newest)
             const int choice = int(m_random.bounded(3));
             if (choice == 0) { // lost; the new length may survive without its bytes
                 if (!p.truncate && p.offset + length > image.size() && m_random.bounded(2) == 0)
-                    resize(image, p.offset + length);
+                    Sectors::resize(image, p.offset + length);
                 continue;
             }
             if (choice == 2 && !p.truncate) {
                 std::vector<bool> keep(static_cast<size_t>(pieces), false);
                 for (int i = 0; i < pieces; ++i)
                     keep[size_t(i)] = m_random.bounded(2) == 0;
-                applyWrite(image, p.offset, p.data, [&](int piece) { return keep[size_t(piece)]; });
+                Sectors::apply(image, p.offset, p.data, [&](int piece) { return keep[size_t(piece)]; });
                 continue;
             }
             break;
         }
         }
         if (p.truncate)
-            resize(image, p.offset);
+            Sectors::resize(image, p.offset);
         else
-            applyWrite(image, p.offset, p.data, [](int) { return true; });
+            Sectors::apply(image, p.offset, p.data, [](int) { return true; });
     }
     return image;
 }

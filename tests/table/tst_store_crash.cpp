@@ -186,7 +186,7 @@ private slots:
             TableStore::create(fault, kDat, projectSchema());
             total = fault.operationCount();
         }
-        QCOMPARE(total, 11); // three writes and syncs, three renames, two folder syncs
+        QCOMPARE(total, 12); // three writes and syncs, three renames, three folder syncs
         for (int crashAt = 1; crashAt <= total; ++crashAt) {
             MemoryFileSystem memory;
             memory.addFolder(kFolder);

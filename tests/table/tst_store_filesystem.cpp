@@ -1,12 +1,36 @@
-// The file layers under the store: real files, memory files, and the fault-injecting wrapper's
-// failure and crash models.
+// The file layers under the store: real files, memory files, the fault-injecting wrapper's
+// failure and crash models, and the disk images the power-cut file system offers.
 
 #include "platform/core/Exception.h"
 #include "tests/support/FaultFileSystem.h"
 #include "tests/support/MemoryFileSystem.h"
+#include "tests/support/PowerCutFileSystem.h"
 
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace {
+
+// "f=200o 1100n 236o g=10g": each file with its bytes as runs of one character ('z' for zeros).
+QString describeDisk(const MemoryFileSystem& disk)
+{
+    QStringList files;
+    for (const QString& path : disk.files()) {
+        const QByteArray data = disk.fileData(path);
+        QStringList runs;
+        for (qsizetype i = 0; i < data.size();) {
+            qsizetype j = i;
+            while (j < data.size() && data[j] == data[i])
+                ++j;
+            runs.append(QString::number(j - i) + QLatin1Char(data[i] == '\0' ? 'z' : data[i]));
+            i = j;
+        }
+        files.append(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1) + QLatin1Char('=') + runs.join(QLatin1Char(' ')));
+    }
+    return files.join(QLatin1Char(' '));
+}
+
+} // namespace
 
 class TestStoreFileSystem : public QObject
 {
@@ -56,6 +80,25 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, readOnly->write(0, "x"));
         fs.syncFolder(dir.path());
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, fs.syncFolder(dir.path() + QStringLiteral("/missing")));
+
+        // A rename never replaces; an open file follows its file to the new name.
+        const QString other = dir.path() + QStringLiteral("/g.bin");
+        fs.open(other, FileSystem::OpenMode::CreateNew)->write(0, "other");
+        try {
+            fs.rename(path, other);
+            QFAIL("no error");
+        } catch (const EDatabaseError& e) {
+            QCOMPARE(e.message(), QStringLiteral("Cannot rename '%1': File exists").arg(path));
+        }
+        QVERIFY(fs.remove(other));
+        auto held = fs.open(path, FileSystem::OpenMode::ReadWrite);
+        fs.rename(path, other);
+        QVERIFY(!fs.exists(path));
+        QVERIFY(held->replaced());
+        held->write(0, "X");
+        QCOMPARE(fs.open(other, FileSystem::OpenMode::ReadOnly)->read(0, 1), QByteArray("X"));
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, fs.rename(path, other));
+        fs.rename(other, path);
         QVERIFY(fs.remove(path));
         QVERIFY(!fs.remove(path));
         QVERIFY(!fs.exists(path));
@@ -146,6 +189,77 @@ private slots:
         fault.clearFaults();
         f->truncate(1);
         QCOMPARE(memory.fileData(QStringLiteral("/d/f")), QByteArray("y"));
+    }
+
+    // Every image the power-cut file system offers, against what FORMAT.md lets a cut leave.
+    void shouldOfferWhatAPowerCutMayLeave_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QStringList>("images");
+        QTest::addColumn<QStringList>("mixes"); // more that random mixes may offer: other sectors torn
+        // steps, each after "f" (a file of 1536 'o', synced with its name) has been made:
+        //   w  write 'n' over [200, 1300), three sectors; W  write 512 'n' at 1536 (longer)
+        //   s  sync the file;  c  make "g" with 10 'g', synced;  r  rename f to h;
+        //   x  remove f;  F  sync the folder
+        const QString o = QStringLiteral("f=1536o");
+        QTest::newRow("nothing unsynced") << QString() << QStringList{o} << QStringList();
+        QTest::newRow("write") << QStringLiteral("w")
+                               << QStringList{o, QStringLiteral("f=200o 1100n 236o"), QStringLiteral("f=200o 312n 1024o"),
+                                              QStringLiteral("f=512o 788n 236o")}
+                               << QStringList{QStringLiteral("f=200o 824n 512o"), QStringLiteral("f=512o 512n 512o"),
+                                              QStringLiteral("f=1024o 276n 236o"), QStringLiteral("f=200o 312n 512o 276n 236o")};
+        QTest::newRow("write synced") << QStringLiteral("ws") << QStringList{QStringLiteral("f=200o 1100n 236o")} << QStringList();
+        QTest::newRow("write that lengthens")
+            << QStringLiteral("W") << QStringList{o, QStringLiteral("f=1536o 512n"), QStringLiteral("f=1536o 512z")} << QStringList();
+        QTest::newRow("new name") << QStringLiteral("c") << QStringList{o, o + QStringLiteral(" g=10g")} << QStringList();
+        QTest::newRow("new name, folder synced") << QStringLiteral("cF") << QStringList{o + QStringLiteral(" g=10g")} << QStringList();
+        QTest::newRow("renamed") << QStringLiteral("r") << QStringList{o, QStringLiteral("h=1536o")} << QStringList();
+        QTest::newRow("renamed, folder synced") << QStringLiteral("rF") << QStringList{QStringLiteral("h=1536o")} << QStringList();
+        QTest::newRow("removed") << QStringLiteral("x") << QStringList{o, QString()} << QStringList();
+        QTest::newRow("renamed, then written and synced")
+            << QStringLiteral("rws") << QStringList{QStringLiteral("f=200o 1100n 236o"), QStringLiteral("h=200o 1100n 236o")} << QStringList();
+    }
+    void shouldOfferWhatAPowerCutMayLeave()
+    {
+        QFETCH(QString, steps);
+        QFETCH(QStringList, images);
+        QFETCH(QStringList, mixes);
+        PowerCutFileSystem fs;
+        fs.addFolder(QStringLiteral("/d"));
+        int cuts = 0;
+        fs.setCutPoint([&] { ++cuts; });
+        auto f = fs.open(QStringLiteral("/d/f"), FileSystem::OpenMode::CreateNew);
+        f->write(0, QByteArray(1536, 'o'));
+        f->sync();
+        fs.syncFolder(QStringLiteral("/d"));
+        QCOMPARE(cuts, 4);
+        for (const QChar step : steps) {
+            switch (step.toLatin1()) {
+            case 'w': f->write(200, QByteArray(1100, 'n')); break;
+            case 'W': f->write(1536, QByteArray(512, 'n')); break;
+            case 's': f->sync(); break;
+            case 'c': {
+                auto g = fs.open(QStringLiteral("/d/g"), FileSystem::OpenMode::CreateNew);
+                g->write(0, QByteArray(10, 'g'));
+                g->sync();
+                break;
+            }
+            case 'r': fs.rename(QStringLiteral("/d/f"), QStringLiteral("/d/h")); break;
+            case 'x': QVERIFY(fs.remove(QStringLiteral("/d/f"))); break;
+            case 'F': fs.syncFolder(QStringLiteral("/d")); break;
+            }
+        }
+        QStringList got;
+        const int count = fs.forEachImage({3, 0, 1}, [&](MemoryFileSystem& disk) { got.append(describeDisk(disk)); });
+        QCOMPARE(count, got.size());
+        got.sort();
+        images.sort();
+        QCOMPARE(got, images);
+        // Random mixes stay inside what the model allows.
+        QSet<QString> mixed;
+        fs.forEachImage({0, 60, 7}, [&](MemoryFileSystem& disk) { mixed.insert(describeDisk(disk)); });
+        for (const QString& image : std::as_const(mixed))
+            QVERIFY2(images.contains(image) || mixes.contains(image), qPrintable(image));
     }
 
     void shouldCopyMemoryFileSystemsAsSnapshots()

@@ -158,6 +158,9 @@ void Creation::write(const DatHeader& dat)
     m_dat->sync();
     writeNew(m_temp.idx, encodeIdx(dat, IdxState{}, std::vector<std::vector<quint32>>(size_t(dat.schema.indexes.size()))));
     writeNew(m_temp.blb, encodeBlbHeader(dat));
+    // The temporary .dat must be there for good before anything takes a name of the table:
+    // it is what proves a left .idx or .blb to be a creation's.
+    m_fs.syncFolder(m_folder);
     place(m_temp.idx, m_paths.idx);
     place(m_temp.blb, m_paths.blb);
     // The .dat may not get its name before the other two have theirs for good: a table is
