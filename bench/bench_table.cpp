@@ -3,11 +3,13 @@
 //
 //   bench_table [rows]      (default 100000)
 
+#include "BenchFiles.h"
+#include "BenchProject.h"
+
 #include "platform/core/Currency.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exception.h"
 #include "platform/core/FormatSettings.h"
-#include "platform/table/FileSystem.h"
 #include "platform/table/Table.h"
 #include "storage/ProjectTable.h"
 
@@ -17,69 +19,9 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 namespace {
-
-// Real files, with every sync counted; while filling the table syncs are skipped, so that
-// building 100,000 rows does not take 100,000 disk flushes.
-class CountingFileSystem : public FileSystem
-{
-public:
-    int syncs = 0;
-    qint64 syncNsecs = 0; // time spent waiting for the disk
-    bool skipSyncs = false;
-
-    void syncOne(const std::function<void()>& sync)
-    {
-        ++syncs;
-        if (skipSyncs)
-            return;
-        QElapsedTimer timer;
-        timer.start();
-        sync();
-        syncNsecs += timer.nsecsElapsed();
-    }
-
-    std::unique_ptr<File> open(const QString& path, OpenMode mode) override;
-    bool exists(const QString& path) override { return m_inner.exists(path); }
-    bool remove(const QString& path) override { return m_inner.remove(path); }
-    void rename(const QString& from, const QString& to) override { m_inner.rename(from, to); }
-    void syncFolder(const QString& folder) override
-    {
-        syncOne([&] { m_inner.syncFolder(folder); });
-    }
-
-private:
-    FileSystem& m_inner = realFileSystem();
-};
-
-class CountingFile : public File
-{
-public:
-    CountingFile(std::unique_ptr<File> inner, CountingFileSystem& fs) : m_inner(std::move(inner)), m_fs(fs) {}
-    qint64 size() override { return m_inner->size(); }
-    QByteArray read(qint64 offset, qint64 length) override { return m_inner->read(offset, length); }
-    void write(qint64 offset, const QByteArray& data) override { m_inner->write(offset, data); }
-    void truncate(qint64 length) override { m_inner->truncate(length); }
-    void sync() override
-    {
-        m_fs.syncOne([&] { m_inner->sync(); });
-    }
-    LockResult lock(Lock which, bool exclusive, bool wait) override { return m_inner->lock(which, exclusive, wait); }
-    void unlock(Lock which) override { m_inner->unlock(which); }
-    bool replaced() override { return m_inner->replaced(); }
-
-private:
-    std::unique_ptr<File> m_inner;
-    CountingFileSystem& m_fs;
-};
-
-std::unique_ptr<File> CountingFileSystem::open(const QString& path, OpenMode mode)
-{
-    return std::make_unique<CountingFile>(m_inner.open(path, mode), *this);
-}
 
 // One line per measure; syncNsecs is the part of nsecs spent in syncs (shown when not 0).
 void report(const char* what, qint64 nsecs, int ops, qint64 syncNsecs = 0)
@@ -119,23 +61,6 @@ void fillEvent(Table& t, int n, QRandomGenerator& rnd, bool withDocument)
         t.fieldByName(QStringLiteral("Document")).setValue(documentText(n));
 }
 
-// Walks the table from first to last and returns the rows seen; reads a field per row as
-// a window filling a list would.
-int walk(Table& t)
-{
-    Field& start = t.fieldByName(QStringLiteral("Start date"));
-    Field& event = t.fieldByName(QStringLiteral("Event"));
-    int n = 0;
-    double sum = 0;
-    qsizetype chars = 0;
-    for (t.first(); !t.eof(); t.next()) {
-        sum += start.asFloat();
-        chars += event.asString().size();
-        ++n;
-    }
-    return (sum >= 0 && chars >= 0) ? n : -1;
-}
-
 int run(int rows)
 {
     QTemporaryDir dir;
@@ -173,7 +98,7 @@ int run(int rows)
     t.open();
     report("open, valid .idx", timer.nsecsElapsed(), rows);
     timer.start();
-    int seen = walk(t);
+    int seen = BenchProject::walk(t);
     report("walk in Start order", timer.nsecsElapsed(), seen);
     if (seen != rows)
         std::printf("  walk saw %d rows, not %d\n", seen, rows);
@@ -185,7 +110,7 @@ int run(int rows)
     t.open();
     report("open, no .idx (orders rebuilt)", timer.nsecsElapsed(), rows);
     timer.start();
-    seen = walk(t);
+    seen = BenchProject::walk(t);
     report("walk in Start order", timer.nsecsElapsed(), seen);
 
     // Posts: half new events (every fifth with a document), half changes to existing ones.
@@ -235,7 +160,7 @@ int run(int rows)
     t.setFiltered(true);
     report("date filter on", timer.nsecsElapsed(), t.recordCount());
     timer.start();
-    seen = walk(t);
+    seen = BenchProject::walk(t);
     report("walk filtered rows", timer.nsecsElapsed(), seen);
     timer.start();
     t.setFiltered(false);

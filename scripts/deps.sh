@@ -66,3 +66,9 @@ ferngrove_install_locales() {
     ferngrove_sudo locale-gen >/dev/null
   fi
 }
+
+# The benchmarks (bench/run): Google Benchmark, SQLite to compare the table engine with, and
+# python3 for the table of figures.
+ferngrove_install_bench_deps() {
+  ferngrove_install_packages "${ferngrove_packages[@]}" libbenchmark-dev libsqlite3-dev python3
+}
