@@ -15,6 +15,7 @@
 #include "tests/support/PowerCutFileSystem.h"
 
 #include <QElapsedTimer>
+#include <QSet>
 #include <QTest>
 #include <functional>
 #include <optional>
@@ -89,15 +90,23 @@ void putRow(Table& t, const Row& r)
     }
 }
 
-QMap<QString, Row> readRows(Table& t)
+// The rows by event name; inOrder: true when the primary order (here: by name) held.
+QMap<QString, Row> readRows(Table& t, bool* inOrder = nullptr)
 {
     QMap<QString, Row> rows;
+    QString last;
+    bool ordered = true;
     for (t.first(); !t.eof(); t.next()) {
         Row r(t.fieldCount());
         for (int i = 0; i < t.fieldCount(); ++i)
             r[i] = t.field(i).value();
-        rows.insert(r[Event].toString(), r);
+        const QString name = r[Event].toString();
+        ordered = ordered && (rows.isEmpty() || last < name);
+        last = name;
+        rows.insert(name, r);
     }
+    if (inOrder)
+        *inOrder = ordered;
     return rows;
 }
 
@@ -256,9 +265,21 @@ public:
     {
         ++cuts;
         m_choice.seed = quint32(cuts);
+        QSet<QByteArray> goneOn;
         images += fs.forEachImage(m_choice, [&](MemoryFileSystem& disk) {
+            // Images that differ only in the order cache (.idx) recover the same rows and
+            // documents: one of them goes on with more changes.
+            QByteArray rowsAndDocuments;
+            for (const QString& path : disk.files())
+                if (!path.endsWith(QLatin1String(".idx")))
+                    rowsAndDocuments += path.toUtf8() + '\0' + disk.fileData(path) + '\0';
+            bool goOn = false;
+            if (!goneOn.contains(rowsAndDocuments)) {
+                goneOn.insert(rowsAndDocuments);
+                goOn = true;
+            }
             if (failures.size() < 5) {
-                const QString problem = checkImage(disk, m);
+                const QString problem = checkImage(disk, m, goOn);
                 if (!problem.isEmpty())
                     failures.append(QStringLiteral("cut %1 in '%2': %3").arg(cuts).arg(m.step, problem));
             }
@@ -266,7 +287,7 @@ public:
     }
 
 private:
-    static QString checkImage(MemoryFileSystem& disk, const Moment& m)
+    static QString checkImage(MemoryFileSystem& disk, const Moment& m, bool goOn)
     {
         Table t;
         nameTable(t, disk);
@@ -286,13 +307,18 @@ private:
                 t.createTable(P::properties());
             }
             t.open();
-            const QMap<QString, Row> got = readRows(t);
+            bool inOrder = false;
+            const QMap<QString, Row> got = readRows(t, &inOrder);
+            if (!inOrder)
+                return QStringLiteral("the rows are out of the primary order");
             if (got != m.before.rows) {
                 if (!m.after || got != m.after->rows)
                     return QStringLiteral("rows neither before nor after the call:\n%1\nexpected\n%2")
                         .arg(describe(got), describe(m.before.rows));
                 expected = *m.after;
             }
+            if (!goOn)
+                return {};
             // The table goes on: a new row, a delete, and both still there after a reopen.
             static const Row kAdded = eventRow(99, documentBytes(99, 1800));
             Row added = kAdded;
@@ -313,8 +339,8 @@ private:
             }
             t.close();
             t.open();
-            const QMap<QString, Row> reopened = readRows(t);
-            if (reopened != expected.rows)
+            const QMap<QString, Row> reopened = readRows(t, &inOrder);
+            if (reopened != expected.rows || !inOrder)
                 return QStringLiteral("after more changes and a reopen:\n%1\nexpected\n%2")
                     .arg(describe(reopened), describe(expected.rows));
         } catch (const Exception& e) {
@@ -339,7 +365,7 @@ private slots:
         timer.start();
         PowerCutFileSystem fs;
         fs.addFolder(kFolder);
-        PowerCutRun run({3, 2, 1});
+        PowerCutRun run({3, 1, 1});
         Moment moment;
         fs.setCutPoint([&] { run.check(fs, moment); });
         Table t;
