@@ -9,6 +9,13 @@ import sys
 UNIT = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 
 
+def fmt(v):
+    """Four significant digits at most, never an exponent."""
+    if abs(v) >= 1000:
+        return f"{v:.0f}"
+    return f"{v:.4g}"
+
+
 def short_name(name):
     """BM_X/0/iterations:1/repeats:3/manual_time -> BM_X/0"""
     keep = [p for p in name.split("/") if not p.startswith(("iterations:", "repeats:", "manual_time", "real_time"))]
@@ -54,10 +61,10 @@ def main(paths):
         ok = (ratio_max is None or ratio <= ratio_max) and (limit is None or mine <= limit)
         side = "-"
         if beside:
-            side = f"{beside_label}{other:.4g} {unit}"
+            side = f"{beside_label}{fmt(other)} {unit}"
             if extra:
-                side += f", WAL {get(extra):.4g} {unit}"
-        lines.append((what, f"{mine:.4g} {unit}", side, f"{ratio:.2f}" if ratio else "-", budget, "ok" if ok else "MISS"))
+                side += f", WAL {fmt(get(extra))} {unit}"
+        lines.append((what, f"{fmt(mine)} {unit}", side, f"{ratio:.2f}" if ratio else "-", budget, "ok" if ok else "MISS"))
 
     row("durable post x1000 (engine vs SQLite, sync=FULL)", "BM_PostDurable_Ours", "BM_PostDurable_SqliteRollback",
         beside_label="rollback ", extra="BM_PostDurable_SqliteWal", budget="ratio to rollback <= 1.0", ratio_max=1.0)
