@@ -365,7 +365,7 @@ private slots:
         timer.start();
         PowerCutFileSystem fs;
         fs.addFolder(kFolder);
-        PowerCutRun run({3, 1, 1});
+        PowerCutRun run({2, 4, 1});
         Moment moment;
         fs.setCutPoint([&] { run.check(fs, moment); });
         Table t;
