@@ -92,7 +92,7 @@ def main(paths):
     header = ("what", "ours", "side by side", "ratio", "budget", "")
     widths = [max(len(r[i]) for r in lines + [header]) for i in range(5)]
     for r in [header] + lines:
-        print("  ".join(r[i].ljust(widths[i]) for i in range(5)) + "  " + r[5])
+        print(("  ".join(r[i].ljust(widths[i]) for i in range(5)) + "  " + r[5]).rstrip())
     return 1 if broken else 0
 
 
