@@ -225,7 +225,7 @@ void residentIn(benchmark::State& state, const QString& which, const QString& pa
     for (auto _ : state) {
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--resident"), which, path});
-        if (!child.waitForFinished(120000) || child.exitCode() != 0) {
+        if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
             state.SkipWithError("the child measuring resident memory failed");
             break;
         }

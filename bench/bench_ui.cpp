@@ -240,7 +240,7 @@ void startProgram(benchmark::State& state, const QString& program)
         child.setWorkingDirectory(fixture().dir.path());
         const auto started = std::chrono::steady_clock::now().time_since_epoch();
         child.start(path, {});
-        if (!child.waitForFinished(60000) || child.exitCode() != 0) {
+        if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
             state.SkipWithError(qPrintable(program + QStringLiteral(" did not show its window")));
             break;
         }
