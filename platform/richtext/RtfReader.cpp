@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QSet>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -715,8 +716,16 @@ bool isRtf(const QByteArray& bytes)
 
 void read(const QByteArray& rtf, QTextDocument& doc)
 {
+    // Reading is one change of the document: no undo steps, and one layout at the end instead
+    // of the cursor's position worked out again after every run of text.
+    const bool undo = doc.isUndoRedoEnabled();
+    doc.setUndoRedoEnabled(false);
     doc.clear();
+    QTextCursor whole(&doc);
+    whole.beginEditBlock();
     Parser(rtf, doc).run();
+    whole.endEditBlock();
+    doc.setUndoRedoEnabled(undo);
 }
 
 } // namespace Rtf
