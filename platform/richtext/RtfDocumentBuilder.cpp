@@ -7,14 +7,17 @@ namespace Rtf {
 
 DocumentBuilder::DocumentBuilder(QTextDocument& doc) : m_cursor(&doc) {}
 
-void DocumentBuilder::addRun(const QString& text, const QTextCharFormat& format)
+void DocumentBuilder::addRun(QStringView text, const QTextCharFormat& format)
 {
     if (text.isEmpty())
         return;
-    if (!m_runs.isEmpty() && m_runs.last().format == format)
-        m_runs.last().text += text;
+    m_text.append(text);
+    // The reader hands over one shared format per character state, so this is mostly a pointer
+    // comparison.
+    if (!m_runs.empty() && m_runs.back().format == format)
+        m_runs.back().length += text.size();
     else
-        m_runs.append({text, format});
+        m_runs.push_back({text.size(), format});
 }
 
 void DocumentBuilder::endParagraph(const ParagraphStyle& style, const QTextCharFormat& markFormat)
@@ -29,8 +32,16 @@ void DocumentBuilder::endParagraph(const ParagraphStyle& style, const QTextCharF
         m_cursor.insertBlock(block, markFormat);
     }
     ++m_paragraphs;
-    for (const Run& run : std::as_const(m_runs))
-        m_cursor.insertText(run.text, run.format);
+    if (m_runs.size() == 1) {
+        m_cursor.insertText(m_text, m_runs.front().format);
+    } else {
+        qsizetype start = 0;
+        for (const Run& run : m_runs) {
+            m_cursor.insertText(m_text.sliced(start, run.length), run.format);
+            start += run.length;
+        }
+    }
+    m_text.resize(0); // keeps its capacity for the next paragraph
     m_runs.clear();
 
     if (style.listStyle == QTextListFormat::ListStyleUndefined) {

@@ -6,6 +6,8 @@
 #include <QTextCursor>
 #include <QTextListFormat>
 
+#include <vector>
+
 class QTextDocument;
 class QTextList;
 
@@ -28,21 +30,23 @@ class DocumentBuilder
 public:
     explicit DocumentBuilder(QTextDocument& doc);
 
-    // Text of the paragraph being read, in one character format.
-    void addRun(const QString& text, const QTextCharFormat& format);
-    bool paragraphIsEmpty() const { return m_runs.isEmpty(); }
+    // Text of the paragraph being read, in one character format. Runs in equal formats make one.
+    void addRun(QStringView text, const QTextCharFormat& format);
+    bool paragraphIsEmpty() const { return m_runs.empty(); }
     bool hasParagraphs() const { return m_paragraphs > 0; }
     // Ends the paragraph being read with the given style.
     void endParagraph(const ParagraphStyle& style, const QTextCharFormat& markFormat);
 
 private:
+    // A run is the next `length` characters of m_text.
     struct Run
     {
-        QString text;
+        qsizetype length;
         QTextCharFormat format;
     };
     QTextCursor m_cursor;
-    QList<Run> m_runs;
+    QString m_text;
+    std::vector<Run> m_runs;
     int m_paragraphs = 0;
     QTextList* m_list = nullptr;
     int m_listId = 0;

@@ -2,14 +2,17 @@
 
 #include "platform/richtext/RtfCodePage.h"
 #include "platform/richtext/RtfDocumentBuilder.h"
+#include "platform/richtext/RtfKeywords.h"
 
 #include <QColor>
-#include <QSet>
+#include <QHashFunctions>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
 #include <map>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace Rtf {
@@ -26,6 +29,10 @@ constexpr int kMaxFontName = 256;
 constexpr int kMaxWordLength = 32;
 constexpr int kMaxUnicodeSkip = 16;
 constexpr int kDefaultHalfPoints = 24;
+// Character formats kept for reuse; a document uses a handful, hostile input may use many.
+constexpr size_t kMaxCachedFormats = 256;
+
+using RtfKeywords::Word;
 
 // Where the text of a group goes.
 enum class Dest { Text, Skip, FontTable, ColorTable, ListTable, ListOverrideTable, Pn };
@@ -39,6 +46,15 @@ struct CharState
     int vertical = 0; // 1 superscript, -1 subscript
     int caps = 0;     // 1 all capitals, 2 small capitals
     bool operator==(const CharState&) const = default;
+};
+
+struct CharStateHash
+{
+    size_t operator()(const CharState& s) const noexcept
+    {
+        return qHashMulti(0, s.font, s.halfPoints, s.color, s.bold, s.italic, s.underline, s.strike, s.hidden,
+                          s.vertical, s.caps);
+    }
 };
 
 struct Group
@@ -70,22 +86,6 @@ bool isText(char16_t ch)
            ch != QChar::ObjectReplacementCharacter;
 }
 
-// Destinations whose content is never text of the document.
-const QSet<QByteArray>& skippedDestinations()
-{
-    static const QSet<QByteArray> words = {
-        "info", "stylesheet", "pict", "objdata", "header", "headerl", "headerr", "headerf",
-        "footer", "footerl", "footerr", "footerf", "footnote", "annotation", "fldinst", "xe", "tc",
-        "txe", "rxe", "bkmkstart", "bkmkend", "atnid", "atnauthor", "atrfstart", "atrfend",
-        "ftnsep", "ftnsepc", "ftncn", "aftnsep", "aftnsepc", "aftncn", "filetbl", "revtbl",
-        "rsidtbl", "pgdsctbl", "themedata", "colorschememapping", "latentstyles", "datastore",
-        "xmlnstbl", "generator", "listtext", "pntext", "pnseclvl", "nonshppict", "shp", "shpinst",
-        "template", "userprops", "docvar", "falt", "panose", "leveltext", "levelnumbers",
-        "listname", "fontemb", "fontfile", "picprop", "do", "expandedcolortbl", "mmathPr",
-        "operator", "author", "title", "subject", "keywords", "comment", "doccomm"};
-    return words;
-}
-
 class Parser
 {
 public:
@@ -104,6 +104,8 @@ public:
                 closeGroup();
             else if (c == '\\')
                 controlWord();
+            else if (m_skipFallback == 0 && m_cur.dest == Dest::Text && isPlainText(c))
+                plainText();
             else
                 textByte(static_cast<uchar>(c));
         }
@@ -154,12 +156,10 @@ private:
             controlSymbol(c);
             return;
         }
-        QByteArray word;
-        while (m_p < m_end && isLetter(*m_p)) {
-            if (word.size() < kMaxWordLength)
-                word.append(*m_p);
+        const char* letters = m_p;
+        while (m_p < m_end && isLetter(*m_p))
             ++m_p;
-        }
+        const std::string_view word(letters, std::min<size_t>(m_p - letters, kMaxWordLength));
         bool hasParam = false;
         bool negative = false;
         long long param = 0;
@@ -176,7 +176,7 @@ private:
         if (m_p < m_end && *m_p == ' ')
             ++m_p;
         param = std::clamp(negative ? -param : param, -2147483647LL, 2147483647LL);
-        handleWord(word, hasParam, static_cast<int>(param));
+        handleWord(RtfKeywords::lookup(word), word, hasParam, static_cast<int>(param));
     }
 
     void controlSymbol(char c)
@@ -212,7 +212,7 @@ private:
             return;
         case '\r':
         case '\n':
-            handleWord("par", false, 0); // a backslash before a line break is \par
+            handleWord({Word::Par}, "par", false, 0); // a backslash before a line break is \par
             return;
         default:
             // \- (optional hyphen), \: (index entry), \| (formula) and anything unknown.
@@ -222,9 +222,10 @@ private:
         }
     }
 
-    void handleWord(const QByteArray& w, bool hasParam, int n)
+    void handleWord(RtfKeywords::Keyword keyword, std::string_view w, bool hasParam, int n)
     {
-        if (w == "bin") {
+        const Word k = keyword.word;
+        if (k == Word::Bin) {
             flushBytes();
             const qsizetype skip = std::min<qsizetype>(hasParam && n > 0 ? n : 0, m_end - m_p);
             m_p += skip;
@@ -237,7 +238,7 @@ private:
             return;
         if (m_cur.dest == Dest::Skip)
             return;
-        if (w == "u") {
+        if (k == Word::U) {
             if (n >= -32768 && n <= 65535)
                 unicodeText(static_cast<char16_t>(n < 0 ? n + 65536 : n));
             m_skipFallback = m_cur.uc;
@@ -246,44 +247,44 @@ private:
         // Groups beyond the depth limit share the deepest kept state: they may add text and
         // paragraphs, but may not change a state that the enclosing groups get back.
         if (m_overflow > 0) {
-            if (m_cur.dest == Dest::Text && (w == "par" || w == "tab" || w == "line"))
-                textWord(w, hasParam, n);
+            if (m_cur.dest == Dest::Text && (k == Word::Par || k == Word::Tab || k == Word::Line))
+                textWord(keyword, hasParam, n);
             return;
         }
-        if (isDestination(w, star))
+        if (isDestination(k, star))
             return;
-        if (w == "uc") {
+        if (k == Word::Uc) {
             m_cur.uc = std::clamp(n, 0, kMaxUnicodeSkip);
             return;
         }
-        if (characterWord(w, hasParam, n))
+        if (characterWord(k, hasParam, n))
             return;
         switch (m_cur.dest) {
-        case Dest::Text: textWord(w, hasParam, n); break;
-        case Dest::FontTable: fontTableWord(w, n); break;
-        case Dest::ColorTable: colorTableWord(w, n); break;
-        case Dest::ListTable: listTableWord(w, n); break;
-        case Dest::ListOverrideTable: listOverrideWord(w, n); break;
-        case Dest::Pn: pnWord(w); break;
+        case Dest::Text: textWord(keyword, hasParam, n); break;
+        case Dest::FontTable: fontTableWord(k, n); break;
+        case Dest::ColorTable: colorTableWord(k, n); break;
+        case Dest::ListTable: listTableWord(k, n); break;
+        case Dest::ListOverrideTable: listOverrideWord(k, n); break;
+        case Dest::Pn: pnWord(k, w); break;
         case Dest::Skip: break;
         }
     }
 
     // Switches the group to a destination; false when the word is not one.
-    bool isDestination(const QByteArray& w, bool star)
+    bool isDestination(Word k, bool star)
     {
         Dest dest;
-        if (w == "fonttbl")
+        if (k == Word::FontTable)
             dest = Dest::FontTable;
-        else if (w == "colortbl")
+        else if (k == Word::ColorTable)
             dest = Dest::ColorTable;
-        else if (w == "listtable")
+        else if (k == Word::ListTable)
             dest = Dest::ListTable;
-        else if (w == "listoverridetable")
+        else if (k == Word::ListOverrideTable)
             dest = Dest::ListOverrideTable;
-        else if (w == "pn" && m_cur.dest == Dest::Text)
+        else if (k == Word::Pn && m_cur.dest == Dest::Text)
             dest = Dest::Pn;
-        else if (star || skippedDestinations().contains(w))
+        else if (star || k == Word::Skipped)
             dest = Dest::Skip;
         else
             return false;
@@ -294,117 +295,80 @@ private:
         return true;
     }
 
-    bool characterWord(const QByteArray& w, bool hasParam, int n)
+    bool characterWord(Word k, bool hasParam, int n)
     {
         CharState& s = m_cur.chr;
         const bool on = !hasParam || n != 0;
-        if (w == "b")
-            s.bold = on;
-        else if (w == "i")
-            s.italic = on;
-        else if (w == "ul" || w == "uld" || w == "uldash" || w == "uldashd" || w == "uldashdd" ||
-                 w == "uldb" || w == "ulth" || w == "ulw" || w == "ulwave" || w == "ulhwave" ||
-                 w == "ululdbwave" || w == "ulthd" || w == "ulthdash")
-            s.underline = on;
-        else if (w == "ulnone")
-            s.underline = false;
-        else if (w == "strike" || w == "striked")
-            s.strike = on;
-        else if (w == "v")
-            s.hidden = on;
-        else if (w == "f" && m_cur.dest != Dest::FontTable)
+        switch (k) {
+        case Word::Bold: s.bold = on; break;
+        case Word::Italic: s.italic = on; break;
+        case Word::Underline: s.underline = on; break;
+        case Word::UnderlineNone: s.underline = false; break;
+        case Word::Strike: s.strike = on; break;
+        case Word::Hidden: s.hidden = on; break;
+        case Word::Font:
+            if (m_cur.dest == Dest::FontTable)
+                return false;
             s.font = n;
-        else if (w == "fs") {
+            break;
+        case Word::FontSize:
             if (hasParam && n > 0)
                 s.halfPoints = std::clamp(n, 2, 3276);
-        } else if (w == "cf")
-            s.color = n;
-        else if (w == "super")
-            s.vertical = 1;
-        else if (w == "sub")
-            s.vertical = -1;
-        else if (w == "nosupersub")
-            s.vertical = 0;
-        else if (w == "caps")
-            s.caps = on ? 1 : 0;
-        else if (w == "scaps")
-            s.caps = on ? 2 : 0;
-        else if (w == "plain")
-            s = CharState();
-        else
-            return false;
+            break;
+        case Word::Color: s.color = n; break;
+        case Word::Super: s.vertical = 1; break;
+        case Word::Sub: s.vertical = -1; break;
+        case Word::NoSuperSub: s.vertical = 0; break;
+        case Word::Caps: s.caps = on ? 1 : 0; break;
+        case Word::SmallCaps: s.caps = on ? 2 : 0; break;
+        case Word::Plain: s = CharState(); break;
+        default: return false;
+        }
         return true;
     }
 
-    void textWord(const QByteArray& w, bool hasParam, int n)
+    void textWord(RtfKeywords::Keyword keyword, bool hasParam, int n)
     {
-        if (w == "par" || w == "row")
-            paragraphEnd();
-        else if (w == "pard")
-            m_para = Para();
-        else if (w == "ql")
-            m_para.alignment = Qt::AlignLeft;
-        else if (w == "qc")
-            m_para.alignment = Qt::AlignHCenter;
-        else if (w == "qr")
-            m_para.alignment = Qt::AlignRight;
-        else if (w == "qj")
-            m_para.alignment = Qt::AlignJustify;
-        else if (w == "ls")
-            m_para.ls = n;
-        else if (w == "ilvl")
-            m_para.ilvl = std::clamp(n, 0, kMaxListLevels - 1);
-        else if (w == "tab" || w == "cell")
-            unicodeText(u'\t');
-        else if (w == "line")
-            unicodeText(QChar::LineSeparator);
-        else if (w == "emdash")
-            unicodeText(0x2014);
-        else if (w == "endash")
-            unicodeText(0x2013);
-        else if (w == "bullet")
-            unicodeText(0x2022);
-        else if (w == "lquote")
-            unicodeText(0x2018);
-        else if (w == "rquote")
-            unicodeText(0x2019);
-        else if (w == "ldblquote")
-            unicodeText(0x201C);
-        else if (w == "rdblquote")
-            unicodeText(0x201D);
-        else if (w == "emspace")
-            unicodeText(0x2003);
-        else if (w == "enspace")
-            unicodeText(0x2002);
-        else if (w == "qmspace")
-            unicodeText(0x2005);
-        else if (w == "zwj")
-            unicodeText(0x200D);
-        else if (w == "zwnj")
-            unicodeText(0x200C);
-        else if (w == "ansicpg" && hasParam)
-            m_ansiCodePage = n;
-        else if (w == "mac")
-            m_ansiCodePage = 10000;
-        else if (w == "pc")
-            m_ansiCodePage = 437;
-        else if (w == "pca")
-            m_ansiCodePage = 850;
-        else if (w == "deff")
+        switch (keyword.word) {
+        case Word::Par:
+        case Word::Row: paragraphEnd(); break;
+        case Word::Pard: m_para = Para(); break;
+        case Word::AlignLeft: m_para.alignment = Qt::AlignLeft; break;
+        case Word::AlignCenter: m_para.alignment = Qt::AlignHCenter; break;
+        case Word::AlignRight: m_para.alignment = Qt::AlignRight; break;
+        case Word::AlignJustify: m_para.alignment = Qt::AlignJustify; break;
+        case Word::Ls: m_para.ls = n; break;
+        case Word::Ilvl: m_para.ilvl = std::clamp(n, 0, kMaxListLevels - 1); break;
+        case Word::Tab:
+        case Word::Cell: unicodeText(u'\t'); break;
+        case Word::Line: unicodeText(QChar::LineSeparator); break;
+        case Word::Symbol: unicodeText(keyword.symbol); break;
+        case Word::AnsiCpg:
+            if (hasParam)
+                m_ansiCodePage = n;
+            break;
+        case Word::Mac: m_ansiCodePage = 10000; break;
+        case Word::Pc: m_ansiCodePage = 437; break;
+        case Word::Pca: m_ansiCodePage = 850; break;
+        case Word::Deff:
             m_defaultFont = n;
+            m_formats.clear();
+            break;
+        default: break;
+        }
     }
 
-    void fontTableWord(const QByteArray& w, int n)
+    void fontTableWord(Word k, int n)
     {
-        if (w == "f") {
+        if (k == Word::Font) {
             commitFont();
             m_fontOpen = true;
             m_fontId = n;
             m_fontName.clear();
             m_fontCodePage = 0;
-        } else if (w == "fcharset") {
+        } else if (k == Word::FontCharset) {
             m_fontCodePage = RtfCodePage::forCharset(n);
-        } else if (w == "cpg") {
+        } else if (k == Word::Cpg) {
             m_fontCodePage = n;
         }
     }
@@ -416,28 +380,29 @@ private:
         m_fontOpen = false;
         if (m_fonts.size() >= kMaxFonts && m_fonts.find(m_fontId) == m_fonts.end())
             return;
+        m_formats.clear();
         FontDef& font = m_fonts[m_fontId];
         font.name = RtfCodePage::decode(m_ansiCodePage, m_fontName).trimmed();
         font.codePage = m_fontCodePage;
     }
 
-    void colorTableWord(const QByteArray& w, int n)
+    void colorTableWord(Word k, int n)
     {
         const int v = std::clamp(n, 0, 255);
-        if (w == "red")
+        if (k == Word::Red)
             m_red = v;
-        else if (w == "green")
+        else if (k == Word::Green)
             m_green = v;
-        else if (w == "blue")
+        else if (k == Word::Blue)
             m_blue = v;
         else
             return;
         m_colorSet = true;
     }
 
-    void listTableWord(const QByteArray& w, int n)
+    void listTableWord(Word k, int n)
     {
-        if (w == "list") {
+        if (k == Word::List) {
             if (m_lists.size() < kMaxLists)
                 m_lists.emplace_back();
             else
@@ -447,34 +412,46 @@ private:
         if (m_lists.empty() || m_listFull)
             return;
         ListDef& list = m_lists.back();
-        if (w == "listid")
+        if (k == Word::ListId)
             list.id = n;
-        else if (w == "listlevel" && list.levelFormats.size() < kMaxListLevels)
+        else if (k == Word::ListLevel && list.levelFormats.size() < kMaxListLevels)
             list.levelFormats.push_back(0);
-        else if (w == "levelnfc" && !list.levelFormats.empty())
+        else if (k == Word::LevelNfc && !list.levelFormats.empty())
             list.levelFormats.back() = n;
     }
 
-    void listOverrideWord(const QByteArray& w, int n)
+    void listOverrideWord(Word k, int n)
     {
-        if (w == "listoverride") {
+        if (k == Word::ListOverride) {
             m_overrideListId = 0;
-        } else if (w == "listid") {
+        } else if (k == Word::ListId) {
             m_overrideListId = n;
-        } else if (w == "ls" && m_overrides.size() < kMaxLists) {
+        } else if (k == Word::Ls && m_overrides.size() < kMaxLists) {
             m_overrides[n] = m_overrideListId;
         }
     }
 
-    void pnWord(const QByteArray& w)
+    void pnWord(Word k, std::string_view w)
     {
-        if (w == "pnlvlblt")
+        if (k == Word::PnLvlBlt)
             m_para.pn = QTextListFormat::ListDisc;
-        else if (w == "pnlvlbody" || (w.startsWith("pnlvl") && w != "pnlvlcont"))
+        else if (k == Word::PnLvlBody || (w.starts_with("pnlvl") && k != Word::PnLvlCont))
             m_para.pn = QTextListFormat::ListDecimal;
     }
 
     // ---- text
+
+    // Bytes of text up to the next brace, backslash or control character, all in one state.
+    void plainText()
+    {
+        const char* start = m_p - 1;
+        while (m_p < m_end && isPlainText(*m_p))
+            ++m_p;
+        if (m_bytes.isEmpty() || !(m_bytesChr == m_cur.chr))
+            flushBytes();
+        m_bytesChr = m_cur.chr;
+        m_bytes.append(start, m_p - start);
+    }
 
     void textByte(uchar c)
     {
@@ -502,8 +479,10 @@ private:
             break;
         case Dest::ColorTable:
             if (c == ';') {
-                if (m_colors.size() < kMaxColors)
+                if (m_colors.size() < kMaxColors) {
                     m_colors.push_back(m_colorSet ? QColor(m_red, m_green, m_blue) : QColor());
+                    m_formats.clear();
+                }
                 m_red = m_green = m_blue = 0;
                 m_colorSet = false;
             }
@@ -577,7 +556,18 @@ private:
         return m_ansiCodePage;
     }
 
-    QTextCharFormat charFormat(const CharState& s) const
+    // The format of a character state, made once and shared by every run in that state.
+    const QTextCharFormat& charFormat(const CharState& s)
+    {
+        const auto cached = m_formats.find(s);
+        if (cached != m_formats.end())
+            return cached->second;
+        if (m_formats.size() >= kMaxCachedFormats)
+            m_formats.clear();
+        return m_formats.emplace(s, makeCharFormat(s)).first->second;
+    }
+
+    QTextCharFormat makeCharFormat(const CharState& s) const
     {
         QTextCharFormat f;
         const auto font = m_fonts.find(s.font < 0 ? m_defaultFont : s.font);
@@ -649,6 +639,12 @@ private:
             paragraphEnd();
     }
 
+    // A byte of text that needs no more than appending: not '{', '}' or '\\', nor a control
+    // character (line breaks in the file are no text, the others are left out).
+    static bool isPlainText(char c)
+    {
+        return (static_cast<uchar>(c) >= 0x20 || c == '\t') && c != '{' && c != '}' && c != '\\';
+    }
     static bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
     static bool isDigit(char c) { return c >= '0' && c <= '9'; }
     static int hexValue(char c)
@@ -698,6 +694,8 @@ private:
     int m_fontCodePage = 0;
 
     std::vector<QColor> m_colors;
+    // Made from the font and colour tables: emptied when either changes.
+    std::unordered_map<CharState, QTextCharFormat, CharStateHash> m_formats;
     int m_red = 0, m_green = 0, m_blue = 0;
     bool m_colorSet = false;
 
