@@ -41,21 +41,18 @@ const char* converterName(int codePage)
     }
 }
 
-QString decode1252(const QByteArray& bytes)
+void decode1252(QByteArrayView bytes, QString& out)
 {
-    QString out;
-    out.reserve(bytes.size());
+    const qsizetype start = out.size();
+    out.resize(start + bytes.size());
+    QChar* to = out.data() + start;
     for (const char c : bytes) {
         const auto b = static_cast<uchar>(c);
-        if (b >= 0x80 && b < 0xA0 && k1252High[b - 0x80] != 0)
-            out.append(QChar(k1252High[b - 0x80]));
-        else
-            out.append(QChar(b));
+        *to++ = QChar(b >= 0x80 && b < 0xA0 && k1252High[b - 0x80] != 0 ? k1252High[b - 0x80] : char16_t(b));
     }
-    return out;
 }
 
-bool isAscii(const QByteArray& bytes)
+bool isAscii(QByteArrayView bytes)
 {
     for (const char c : bytes) {
         if (static_cast<uchar>(c) >= 0x80)
@@ -91,23 +88,35 @@ int forCharset(int charset)
 
 QString decode(int codePage, const QByteArray& bytes)
 {
-    if (codePage == kSymbol)
-        return QString::fromLatin1(bytes);
+    QString out;
+    decodeAppend(codePage, bytes, out);
+    return out;
+}
+
+void decodeAppend(int codePage, QByteArrayView bytes, QString& out)
+{
+    if (codePage == kSymbol) {
+        out.append(QLatin1StringView(bytes.data(), bytes.size()));
+        return;
+    }
     const char* name = converterName(codePage);
     // Code page 932 keeps 0x5C as the backslash, so every code page here is ASCII-compatible.
-    if (name == nullptr || isAscii(bytes))
-        return decode1252(bytes);
+    if (name == nullptr || isAscii(bytes)) {
+        decode1252(bytes, out);
+        return;
+    }
     // One converter per code page for the whole process: opening one is far dearer than a run.
     thread_local std::map<int, QStringDecoder> decoders;
     auto it = decoders.find(codePage);
     if (it == decoders.end())
         it = decoders.emplace(codePage, QStringDecoder(name)).first;
     QStringDecoder& decoder = it->second;
-    if (!decoder.isValid())
-        return decode1252(bytes);
+    if (!decoder.isValid()) {
+        decode1252(bytes, out);
+        return;
+    }
     decoder.resetState();
-    QString out = decoder.decode(bytes);
-    return out;
+    out.append(decoder.decode(bytes));
 }
 
 int toWindows1252(char16_t ch)

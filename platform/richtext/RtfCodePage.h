@@ -13,6 +13,8 @@ int forCharset(int charset);
 // Bytes in the given Windows code page as Unicode. Unknown code pages read as 1252; the symbol
 // character set (code page 2, see forCharset) reads byte for byte.
 QString decode(int codePage, const QByteArray& bytes);
+// The same, appended to `out` (whose capacity a caller may keep from one run of text to the next).
+void decodeAppend(int codePage, QByteArrayView bytes, QString& out);
 
 // The code page 1252 byte of a character, or -1 when the code page lacks it.
 int toWindows1252(char16_t ch);

@@ -5,7 +5,15 @@
 
 namespace Rtf {
 
-DocumentBuilder::DocumentBuilder(QTextDocument& doc) : m_cursor(&doc) {}
+DocumentBuilder::DocumentBuilder(QTextDocument& doc) : m_cursor(&doc)
+{
+    m_cursor.beginEditBlock();
+}
+
+DocumentBuilder::~DocumentBuilder()
+{
+    m_cursor.endEditBlock();
+}
 
 void DocumentBuilder::addRun(QStringView text, const QTextCharFormat& format)
 {

@@ -24,11 +24,15 @@ struct ParagraphStyle
     int listId = 0;
 };
 
-// Writes the paragraphs the reader finds into a document, from its start.
+// Writes the paragraphs the reader finds into a document, from its start, as one edit block
+// that ends when the builder does (the document is laid out once, then).
 class DocumentBuilder
 {
 public:
     explicit DocumentBuilder(QTextDocument& doc);
+    ~DocumentBuilder();
+    DocumentBuilder(const DocumentBuilder&) = delete;
+    DocumentBuilder& operator=(const DocumentBuilder&) = delete;
 
     // Text of the paragraph being read, in one character format. Runs in equal formats make one.
     void addRun(QStringView text, const QTextCharFormat& format);

@@ -6,7 +6,6 @@
 
 #include <QColor>
 #include <QHashFunctions>
-#include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -541,11 +540,12 @@ private:
             return;
         if (!m_bytesChr.hidden) {
             endPendingSurrogate();
-            QString text = RtfCodePage::decode(codePage(m_bytesChr), m_bytes);
-            text.removeIf([](QChar c) { return !isText(c.unicode()); });
-            m_builder.addRun(text, charFormat(m_bytesChr));
+            m_decoded.resize(0);
+            RtfCodePage::decodeAppend(codePage(m_bytesChr), m_bytes, m_decoded);
+            m_decoded.removeIf([](QChar c) { return !isText(c.unicode()); });
+            m_builder.addRun(m_decoded, charFormat(m_bytesChr));
         }
-        m_bytes.clear();
+        m_bytes.resize(0); // both buffers keep their capacity for the next run
     }
 
     int codePage(const CharState& s) const
@@ -679,6 +679,7 @@ private:
     // Bytes of text not yet decoded, all in the character state m_bytesChr.
     QByteArray m_bytes;
     CharState m_bytesChr;
+    QString m_decoded;
     // The first half of a surrogate pair read from \u, and its character state; 0: none.
     char16_t m_highSurrogate = 0;
     CharState m_highSurrogateChr;
@@ -714,15 +715,12 @@ bool isRtf(const QByteArray& bytes)
 
 void read(const QByteArray& rtf, QTextDocument& doc)
 {
-    // Reading is one change of the document: no undo steps, and one layout at the end instead
-    // of the cursor's position worked out again after every run of text.
+    // Reading is one change of the document (the builder's edit block): no undo steps, and one
+    // layout at the end instead of the cursor's position worked out again after every run of text.
     const bool undo = doc.isUndoRedoEnabled();
     doc.setUndoRedoEnabled(false);
     doc.clear();
-    QTextCursor whole(&doc);
-    whole.beginEditBlock();
     Parser(rtf, doc).run();
-    whole.endEditBlock();
     doc.setUndoRedoEnabled(undo);
 }
 
