@@ -36,20 +36,7 @@ QVariant Field::value() const
 void Field::setValue(const QVariant& v)
 {
     m_table->checkWritable(m_index);
-    QVariant converted = FieldValue::fromVariant(m_def, v);
-    if (m_def.type == FieldType::String && m_def.size > 0 && !converted.isNull()) {
-        // The size counts characters (code points), as the store does, never bytes.
-        const QString s = converted.toString();
-        qsizetype units = 0;
-        int chars = 0;
-        while (units < s.size() && chars < m_def.size) {
-            units += (s.at(units).isHighSurrogate() && units + 1 < s.size() && s.at(units + 1).isLowSurrogate()) ? 2 : 1;
-            ++chars;
-        }
-        if (units < s.size())
-            converted = s.left(units);
-    }
-    m_table->writeValue(m_index, converted);
+    m_table->writeValue(m_index, FieldValue::fitted(m_def, v));
 }
 
 void Field::clear()

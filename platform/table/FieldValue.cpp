@@ -110,6 +110,24 @@ int compare(FieldType type, const QVariant& a, const QVariant& b)
     return 0;
 }
 
+QVariant fitted(const FieldDef& def, const QVariant& value)
+{
+    QVariant converted = fromVariant(def, value);
+    if (def.type == FieldType::String && def.size > 0 && !converted.isNull()) {
+        // The size counts characters (code points), as the store does, never bytes.
+        const QString s = converted.toString();
+        qsizetype units = 0;
+        int chars = 0;
+        while (units < s.size() && chars < def.size) {
+            units += (s.at(units).isHighSurrogate() && units + 1 < s.size() && s.at(units + 1).isLowSurrogate()) ? 2 : 1;
+            ++chars;
+        }
+        if (units < s.size())
+            converted = s.left(units);
+    }
+    return converted;
+}
+
 QVariant fromText(const FieldDef& def, const QString& text, const FormatSettings& fs)
 {
     if (text.isEmpty())

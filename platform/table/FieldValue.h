@@ -22,6 +22,10 @@ int compare(FieldType type, const QVariant& a, const QVariant& b);
 // Throws EConvertError when the value is not one of the type.
 QVariant fromVariant(const FieldDef& def, const QVariant& value, const FormatSettings& fs = formatSettings());
 
+// A value as Field::setValue stores it: fromVariant, and a String cut to the field's size in
+// characters (code points).
+QVariant fitted(const FieldDef& def, const QVariant& value);
+
 // Parses text by the field's type and the regional formats; empty text gives an empty field.
 // Throws EConvertError ("'abc' is not a valid currency value").
 QVariant fromText(const FieldDef& def, const QString& text, const FormatSettings& fs = formatSettings());

@@ -200,6 +200,26 @@ void IndexOrder::insert(TableRow* row)
     m_rows.insert(it, row);
 }
 
+void IndexOrder::insertAll(std::vector<TableRow*> rows)
+{
+    if (rows.size() < 16) {
+        for (TableRow* row : rows)
+            insert(row);
+        return;
+    }
+    // The new rows sorted on their own, then merged in: no row already listed is compared
+    // more than once or moved more than once.
+    std::vector<TableRow*> listed = std::move(m_rows);
+    build(std::move(rows));
+    std::vector<TableRow*> added = std::move(m_rows);
+    m_rows = std::move(listed);
+    std::vector<TableRow*> merged;
+    merged.reserve(m_rows.size() + added.size());
+    std::merge(m_rows.begin(), m_rows.end(), added.begin(), added.end(), std::back_inserter(merged),
+               [this](const TableRow* a, const TableRow* b) { return compare(*a, *b) < 0; });
+    m_rows = std::move(merged);
+}
+
 int IndexOrder::reposition(int pos)
 {
     TableRow* row = m_rows[size_t(pos)];

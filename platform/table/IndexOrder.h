@@ -43,6 +43,8 @@ public:
     int lowerBound(const QVariantList& key) const;
     // Inserts a row at its place; removes one by its current values and RecordID.
     void insert(TableRow* row);
+    // Inserts many rows at their places.
+    void insertAll(std::vector<TableRow*> rows);
     void remove(const TableRow& row);
     // The row at pos has new values: moves it to its place and returns that position.
     int reposition(int pos);

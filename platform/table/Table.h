@@ -183,6 +183,14 @@ public:
     // empty required field ("Field '%s' must have a value") and a duplicate of a unique index
     // ("Key violation: ..." naming the index's fields). On refusal the state and values stay.
     void post();
+    // Adds rows as new rows in one durable write: all of them or, when any is refused, the
+    // write fails or the program stops half-way, none. Each row holds one value per field in
+    // the table's order (RecordID, the last, may be left out: it is assigned), each in any form
+    // Field::setValue takes; an empty QVariant leaves the field empty (no defaults are filled
+    // in). Refused as post refuses a row: an empty required field, or a key of a unique index
+    // that the table or an earlier one of rows already has ("Key violation: ..."). A row in
+    // Edit or Insert is posted (or cancelled) first; the last added row becomes current.
+    void appendRows(const QList<QVariantList>& rows);
     // Drops the changes of the row in Edit or Insert; back to Browse. After a dropped new row
     // the last row is current (as after any append).
     void cancel();

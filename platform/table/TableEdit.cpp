@@ -19,6 +19,30 @@ QString joinNames(const QStringList& names)
     return names.mid(0, names.size() - 1).join(QLatin1String(", ")) + QLatin1String(" and ") + names.last();
 }
 
+EDatabaseError keyViolation(const IndexOrder& o)
+{
+    return EDatabaseError(QStringLiteral("Key violation: another row already has the same %1")
+                              .arg(joinNames(o.def().fieldNames())));
+}
+
+// A unique index whose keys the table checks; one holding RecordID is unique by construction.
+bool checksKeys(const IndexOrder& o, int recordIdField)
+{
+    if (!o.def().isUnique())
+        return false;
+    const std::vector<int>& fields = o.fieldPositions();
+    return std::find(fields.begin(), fields.end(), recordIdField) == fields.end();
+}
+
+void checkRequired(const TableSchema& schema, const RowValues& values, int recordIdField)
+{
+    for (qsizetype i = 0; i < schema.fields.size(); ++i) {
+        const FieldDef& f = schema.fields.at(i);
+        if (f.required && int(i) != recordIdField && values.at(i).isNull())
+            throw EDatabaseError(QStringLiteral("Field '%1' must have a value").arg(f.name));
+    }
+}
+
 } // namespace
 
 void Table::setState(TableState s)
@@ -86,25 +110,14 @@ void Table::postRow()
 {
     Impl& s = *d;
     const bool inserting = m_state == TableState::Insert;
-    for (qsizetype i = 0; i < s.schema.fields.size(); ++i) {
-        const FieldDef& f = s.schema.fields.at(i);
-        if (f.required && int(i) != s.recordIdField && s.buffer.at(i).isNull())
-            throw EDatabaseError(QStringLiteral("Field '%1' must have a value").arg(f.name));
-    }
-    // Unique indexes; one holding RecordID is unique by construction.
+    checkRequired(s.schema, s.buffer, s.recordIdField);
     for (const IndexOrder& o : s.orders) {
-        if (!o.def().isUnique())
-            continue;
-        bool hasRecordId = false;
-        for (int f : o.fieldPositions())
-            hasRecordId = hasRecordId || f == s.recordIdField;
-        if (hasRecordId)
+        if (!checksKeys(o, s.recordIdField))
             continue;
         const QVariantList key = o.keyOf(s.buffer);
         for (int p = o.lowerBound(key); p < o.size() && o.compareKey(o.at(p)->values, key) == 0; ++p) {
             if (inserting || o.at(p)->recordId != s.editedId)
-                throw EDatabaseError(QStringLiteral("Key violation: another row already has the same %1")
-                                         .arg(joinNames(o.def().fieldNames())));
+                throw keyViolation(o);
         }
     }
 
@@ -155,6 +168,73 @@ void Table::postRow()
     // The stored row stays current, even when it no longer passes the filter, until left.
     placeOn(row);
     setState(TableState::Browse);
+    sendRecordChanged();
+}
+
+void Table::appendRows(const QList<QVariantList>& rows)
+{
+    checkActive();
+    checkModifiable();
+    leaveRow();
+    Impl& s = *d;
+    const qsizetype fieldCount = s.schema.fields.size();
+    std::vector<RowValues> values;
+    values.reserve(size_t(rows.size()));
+    for (const RowValues& given : rows) {
+        if (given.size() != fieldCount && given.size() != fieldCount - 1)
+            throw EDatabaseError(QStringLiteral("A row of '%1' needs %2 values, not %3")
+                                     .arg(m_tableName)
+                                     .arg(fieldCount - 1)
+                                     .arg(given.size()));
+        RowValues row(fieldCount);
+        for (qsizetype f = 0; f < given.size(); ++f)
+            if (int(f) != s.recordIdField)
+                row[f] = FieldValue::fitted(s.schema.fields.at(f), given.at(f));
+        checkRequired(s.schema, row, s.recordIdField);
+        values.push_back(std::move(row));
+    }
+    for (const IndexOrder& o : s.orders) {
+        if (!checksKeys(o, s.recordIdField))
+            continue;
+        std::vector<QVariantList> keys;
+        keys.reserve(values.size());
+        for (const RowValues& row : values) {
+            keys.push_back(o.keyOf(row));
+            const int p = o.lowerBound(keys.back());
+            if (p < o.size() && o.compareKey(o.at(p)->values, keys.back()) == 0)
+                throw keyViolation(o);
+        }
+        // Among the new rows: equal keys lie side by side once sorted.
+        std::vector<size_t> byKey(values.size());
+        for (size_t i = 0; i < byKey.size(); ++i)
+            byKey[i] = i;
+        const auto less = [&](size_t a, size_t b) { return o.compareKey(values[a], keys[b]) < 0; };
+        std::sort(byKey.begin(), byKey.end(), less);
+        for (size_t i = 1; i < byKey.size(); ++i)
+            if (o.compareKey(values[byKey[i]], keys[byKey[i - 1]]) == 0)
+                throw keyViolation(o);
+    }
+
+    // The store commits first; memory follows only once every row is safely written.
+    const std::vector<TableStore::Row> stored = s.store->insertAll(values);
+    std::vector<TableRow*> added;
+    added.reserve(stored.size());
+    for (const TableStore::Row& r : stored) {
+        TableRow fresh;
+        fresh.slot = r.slot;
+        fresh.values = r.values;
+        fresh.recordId = fresh.values.at(s.recordIdField).toLongLong();
+        TableRow* row = &s.rows.emplace(fresh.recordId, std::move(fresh)).first->second;
+        row->passes = !s.activeFilter || s.activeFilter->matches(row->values);
+        if (row->passes && s.activeFilter)
+            ++s.passingCount;
+        added.push_back(row);
+    }
+    for (IndexOrder& o : s.orders)
+        o.insertAll(added);
+    s.ordersChanged = s.ordersChanged || !added.empty();
+    if (!added.empty())
+        placeOn(added.back());
     sendRecordChanged();
 }
 

@@ -159,6 +159,27 @@ Step post(int i, const QByteArray& document = QByteArray())
             }};
 }
 
+// Rows first to last - 1 added in one write, as an import adds them: all of them or none.
+Step appendAll(int first, int last, const std::function<QByteArray(int)>& documentFor)
+{
+    QList<Row> rows;
+    for (int i = first; i < last; ++i)
+        rows.append(eventRow(i, documentFor(i)));
+    return {QStringLiteral("append %1 to %2 at once").arg(eventName(first), eventName(last - 1)),
+            [rows](Table& t) {
+                QList<QVariantList> values;
+                for (const Row& r : rows)
+                    values.append(r.mid(0, RecordId));
+                t.appendRows(values);
+            },
+            [rows](Model& m) {
+                for (Row stored : rows) {
+                    stored[RecordId] = ++m.highestId;
+                    m.rows.insert(stored[Event].toString(), stored);
+                }
+            }};
+}
+
 Step edit(int i, const QString& field, const QVariant& value)
 {
     const QString name = eventName(i);
@@ -201,7 +222,8 @@ Step reopen()
 }
 
 // Creation, then 50 posts (a third with documents of up to a few kilobytes), edits of values
-// and documents, deletes, posts into freed slots and document blocks, and reopening between.
+// and documents, deletes, posts into freed slots and document blocks, rows added many at once,
+// and reopening between.
 std::vector<Step> workload()
 {
     std::vector<Step> steps;
@@ -233,12 +255,16 @@ std::vector<Step> workload()
     steps.push_back(post(31, documentBytes(31, 1200)));
     for (int i = 32; i < 50; ++i)
         steps.push_back(post(i, docFor(i)));
+    // Past the free slots, with documents in the freed blocks and new ones.
+    steps.push_back(remove(33));
+    steps.push_back(appendAll(60, 72, docFor));
     steps.push_back(reopen());
     steps.push_back(edit(31, P::Document, documentBytes(131, 2500)));
     steps.push_back(edit(20, P::StartTime, DateTimeUtil::encodeTime(6, 30, 0)));
     steps.push_back(remove(49)); // the row with the highest id
     steps.push_back(remove(0));
     steps.push_back(post(50, documentBytes(50, 700)));
+    steps.push_back(appendAll(80, 83, [](int) { return QByteArray(); }));
     steps.push_back({QStringLiteral("close"), [](Table& t) { t.close(); }, {}});
     return steps;
 }
@@ -392,7 +418,7 @@ private slots:
         moment.before = model;
         moment.after.reset();
         QVERIFY2(run.failures.isEmpty(), qPrintable(run.failures.join(QLatin1String("\n\n"))));
-        QCOMPARE(model.rows.size(), 51 - 7); // posts, deletes
+        QCOMPARE(model.rows.size(), 51 + 15 - 8); // posts, rows added at once, deletes
         QVERIFY(run.cuts > 200);
         qInfo("power cuts: %d disk images at %d cut points checked in %lld ms", run.images, run.cuts,
               timer.elapsed());

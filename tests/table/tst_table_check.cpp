@@ -8,6 +8,7 @@
 #include "platform/table/store/StoreFormat.h"
 #include "platform/table/store/StoreScan.h"
 #include "platform/table/store/TableCheck.h"
+#include "storage/ProjectTable.h"
 
 #include <QTemporaryDir>
 #include <functional>
@@ -48,6 +49,38 @@ void flipByte(const QString& path, qint64 at)
 void refreshIdxChecksum(QByteArray& idx)
 {
     put<quint32>(idx.data() + idx.size() - kCrcSize, crc32c(idx.constData(), idx.size() - kCrcSize));
+}
+
+// The small project posted row by row, as the program adds events, so that each of its four
+// slots holds one copy from one write (writes 1 to 4) and the last one is the newest.
+QString makePostedTable(const QString& dir)
+{
+    QTemporaryDir scratch;
+    Table from;
+    from.setDatabaseName(QFileInfo(makeSmallTable(scratch.path())).path());
+    from.setTableName(QStringLiteral("Trip.dat"));
+    from.setIndexName(QStringLiteral("Recno"));
+    from.open();
+    Table to;
+    to.setDatabaseName(dir);
+    to.setTableName(QStringLiteral("Trip.dat"));
+    ProjectTable::define(to);
+    to.createTable(ProjectTable::properties());
+    to.open();
+    for (from.first(); !from.eof(); from.next()) {
+        to.append();
+        for (int f = 0; f < from.fieldCount(); ++f) {
+            if (from.field(f).fieldName() == RecordIdName)
+                continue;
+            if (from.field(f).isNull())
+                to.field(f).clear();
+            else
+                to.field(f).setValue(from.field(f).value());
+        }
+        to.post();
+    }
+    to.close();
+    return dir + QLatin1String("/Trip.dat");
 }
 
 // Changes the first row's cost through the engine, so its slot holds two valid copies (copy 1
@@ -95,6 +128,7 @@ private slots:
     void shouldTellEachKindOfDamage();
     void shouldReportEveryFinding();
     void shouldNotChangeADamagedTable();
+    void shouldTellDamageToRowsAddedAtOnce();
     void shouldJudgeTheEndOfTheFileAsOpenDoes_data();
     void shouldJudgeTheEndOfTheFileAsOpenDoes();
 };
@@ -102,7 +136,7 @@ private slots:
 void TestTableCheck::shouldFindASoundTable()
 {
     QTemporaryDir dir;
-    const QString dat = makeSmallTable(dir.path());
+    const QString dat = makePostedTable(dir.path());
     updateFirstSlot(dat);
     const Result r = run({QStringLiteral("check"), dat});
     QCOMPARE(r.code, 0);
@@ -241,7 +275,7 @@ void TestTableCheck::shouldTellEachKindOfDamage()
     QFETCH(int, code);
     QFETCH(QByteArray, found);
     QTemporaryDir dir;
-    const QString dat = makeSmallTable(dir.path());
+    const QString dat = makePostedTable(dir.path());
     damage(dat);
     const Result r = run({QStringLiteral("check"), dat});
     QVERIFY2(r.out.contains(found), r.out);
@@ -261,35 +295,51 @@ void TestTableCheck::shouldTellEachKindOfDamage()
     }
 }
 
-// Only the last slot may lack a valid copy (an append a crash cut short): the check calls it a
-// note and the engine opens the table without it; anything more is damage to both.
+// Slots past the ones the newest write counts, without a valid copy, are an append or a batch
+// that a crash cut short: the check calls them a note and the engine opens the table without
+// them. Slots it counts without a valid copy are damage to both.
 void TestTableCheck::shouldJudgeTheEndOfTheFileAsOpenDoes_data()
 {
     QTest::addColumn<int>("zeroSlots");   // never-written slots added at the end
     QTest::addColumn<int>("tornBytes");   // then bytes of a half-written slot
+    QTest::addColumn<bool>("pastCopy");   // then a slot with a valid copy of an older write
     QTest::addColumn<bool>("opens");
     QTest::addColumn<QByteArray>("found");
-    QTest::newRow("a never-written last slot") << 1 << 0 << true << QByteArray("note: Trip.dat: row slot 4 was being added");
-    QTest::newRow("a torn last slot") << 0 << 100 << true << QByteArray("note: Trip.dat: row slot 4 was being added");
+    QTest::newRow("a never-written last slot") << 1 << 0 << false << true << QByteArray("note: Trip.dat: row slot 4 was being added");
+    QTest::newRow("a torn last slot") << 0 << 100 << false << true << QByteArray("note: Trip.dat: row slot 4 was being added");
     QTest::newRow("two never-written slots")
-        << 2 << 0 << false << QByteArray("DAMAGE: Trip.dat: row slot 4 has no readable copy (copy 0 never written, copy 1 never written)");
+        << 2 << 0 << false << true << QByteArray("note: Trip.dat: row slots 4 to 5 were being added");
     QTest::newRow("a never-written slot before a torn one")
-        << 1 << 100 << false << QByteArray("DAMAGE: Trip.dat: row slot 4 has no readable copy");
+        << 1 << 100 << false << true << QByteArray("note: Trip.dat: row slots 4 to 5 were being added");
+    QTest::newRow("a valid copy past the counted slots")
+        << 1 << 0 << true << false << QByteArray("DAMAGE: Trip.dat: row slot 5 lies past the 4 slots that the newest write records");
 }
 
 void TestTableCheck::shouldJudgeTheEndOfTheFileAsOpenDoes()
 {
     QFETCH(int, zeroSlots);
     QFETCH(int, tornBytes);
+    QFETCH(bool, pastCopy);
     QFETCH(bool, opens);
     QFETCH(QByteArray, found);
     QTemporaryDir dir;
-    const QString dat = makeSmallTable(dir.path());
+    const QString dat = makePostedTable(dir.path());
     const Layout layout = layoutOf(dat);
+    TableSchema schema;
+    {
+        auto header = realFileSystem().open(dat, FileSystem::OpenMode::ReadOnly);
+        schema = readDatHeader(*header, dat).schema;
+    }
     QFile file(dat);
     QVERIFY(file.open(QIODevice::Append));
     file.write(QByteArray(qsizetype(zeroSlots) * 2 * layout.copySize, '\0'));
     file.write(QByteArray(tornBytes, '\x5a'));
+    if (pastCopy) {
+        // Written by the first write of the table's life, so never the newest.
+        const quint32 slot = 4 + quint32(zeroSlots);
+        file.write(encodeCopy(schema, layout.copySize, 1, slot, kStateDeleted, 0, slot + 1, nullptr));
+        file.write(QByteArray(layout.copySize, '\0'));
+    }
     file.close();
 
     const Result r = run({QStringLiteral("check"), dat});
@@ -307,10 +357,29 @@ void TestTableCheck::shouldJudgeTheEndOfTheFileAsOpenDoes()
     }
 }
 
-void TestTableCheck::shouldReportEveryFinding()
+// An import adds its rows in one write; once it has returned, a damaged copy of one of them
+// is damage, never taken for an import a crash cut short (which would drop them all quietly).
+void TestTableCheck::shouldTellDamageToRowsAddedAtOnce()
 {
     QTemporaryDir dir;
     const QString dat = makeSmallTable(dir.path());
+    QVERIFY(run({QStringLiteral("check"), dat}).out.startsWith("Trip.dat is sound: 4 rows (4 slots, 0 deleted)"));
+    QFile::remove(sibling(dat, ".idx")); // nothing else tells of the rows
+    flipByte(dat, layoutOf(dat).copyAt(2, 0) + 40);
+    const Result r = run({QStringLiteral("check"), dat});
+    QVERIFY2(r.out.contains("DAMAGE: Trip.dat: row slot 2 has no readable copy (copy 0 fails its checksum, copy 1 never written)"),
+             r.out);
+    QCOMPARE(r.code, 1);
+    Table t;
+    t.setDatabaseName(dir.path());
+    t.setTableName(QStringLiteral("Trip.dat"));
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, t.open());
+}
+
+void TestTableCheck::shouldReportEveryFinding()
+{
+    QTemporaryDir dir;
+    const QString dat = makePostedTable(dir.path());
     flipByte(dat, layoutOf(dat).copyAt(0, 0) + 40);
     flipByte(dat, layoutOf(dat).copyAt(2, 0) + 40);
     flipByte(sibling(dat, ".blb"), 530);
@@ -333,7 +402,7 @@ void TestTableCheck::shouldReportEveryFinding()
 void TestTableCheck::shouldNotChangeADamagedTable()
 {
     QTemporaryDir dir;
-    const QString dat = makeSmallTable(dir.path());
+    const QString dat = makePostedTable(dir.path());
     updateFirstSlot(dat);
     flipByte(dat, layoutOf(dat).copyAt(0, 1) + 30);
     QFile::remove(sibling(dat, ".idx"));

@@ -1,5 +1,6 @@
 // import: CSV rows into a project table. Every row is checked before the first is added, so a
-// file with a refused row adds nothing; then each row is posted through the engine.
+// file with a refused row adds nothing; then all rows go in as one durable write, so a crash or
+// a failing disk part-way adds nothing either.
 
 #include "Csv.h"
 
@@ -31,6 +32,7 @@ struct ImportRow
     QList<QPair<QString, QVariant>> values;
     QStringList badColumns; // columns whose cell the field cannot take
     QStringList problems; // why the row is refused; none for a good row
+    RowValues stored; // a good row's values as a post would store them
 };
 
 QString weekdayLabel(DateTime date)
@@ -257,6 +259,7 @@ void checkRowsAgainstTable(Table& table, QList<ImportRow>& rows)
                 complete = false;
             }
         }
+        row.stored = values;
         for (UniqueIndex& index : indexes) {
             const QStringList keyNames = index.order.def().fieldNames();
             // Not compared while the key is not known: a required value is missing (the name)
@@ -331,26 +334,18 @@ void commandImport(const QStringList& args, QIODevice& out)
         throw refusal(rows, csvName, table.tableName());
     }
 
-    // Each row is its own post: a crash or a failing disk part-way leaves the rows before it.
-    int imported = 0;
-    for (const ImportRow& row : rows) {
-        try {
-            beginRow(table, row);
-            table.post();
-        } catch (const Exception& e) {
-            table.cancel();
-            table.close();
-            throw CliError{QStringLiteral("import: %1 row %2 (line %3) refused: %4 (%5 row%6 before it imported)")
-                               .arg(csvName)
-                               .arg(row.number)
-                               .arg(row.line)
-                               .arg(e.message())
-                               .arg(imported)
-                               .arg(imported == 1 ? "" : "s"),
-                           kExitFailed};
-        }
-        ++imported;
+    QList<RowValues> values;
+    values.reserve(rows.size());
+    for (const ImportRow& row : rows)
+        values.append(row.stored);
+    try {
+        table.appendRows(values);
+    } catch (const Exception& e) {
+        table.close();
+        throw CliError{QStringLiteral("import: %1: %2; nothing imported into %3").arg(csvName, e.message(), table.tableName()),
+                       kExitFailed};
     }
+    const qsizetype imported = rows.size();
     table.close();
     writeText(out, QStringLiteral("Imported %1 row%2 into %3\n")
                        .arg(imported)

@@ -45,13 +45,16 @@ constexpr int kMaxSchemaLength = 1 << 20;
 // One row slot is two copies of kCopy* layout, copy 0 then copy 1.
 constexpr int kCopySeqOffset = 0;        // u64 sequence number of the write (from 1)
 constexpr int kCopySlotOffset = 8;       // u32 the slot's own number
-constexpr int kCopyStateOffset = 12;     // u32 kStateRow or kStateDeleted
+constexpr int kCopyStateOffset = 12;     // u32 kStateRow, kStateDeleted or kStateBatchRow
 constexpr int kCopyHighestIdOffset = 16; // i64 highest RecordID issued in the table at this write
 constexpr int kCopySlotCountOffset = 24; // u32 slots the table has after this write
 constexpr int kCopyPayloadOffset = 28;   // field values; CRC-32C of the copy's other bytes in its last 4
 constexpr int kCopyTrailerSize = 4;
 constexpr quint32 kStateRow = 1;
 constexpr quint32 kStateDeleted = 2;
+// A row appended by a batch: one write of many new slots that all carry the same sequence
+// number and count; it holds only when every slot of the batch has its copy (see scanSlots).
+constexpr quint32 kStateBatchRow = 3;
 
 // Field value sizes in a row payload. Each field is a presence byte (0 empty, 1 set) and its value.
 constexpr int kPresenceSize = 1;

@@ -72,14 +72,15 @@ ScannedCopy scanCopy(const char* p, qsizetype available, const DatHeader& header
     const quint32 slotCount = get<quint32>(p + kCopySlotCountOffset);
     if (!c.checksumHolds) {
         c.problem = QStringLiteral("fails its checksum");
-    } else if (c.seq == 0 || ownSlot != slot || (state != kStateRow && state != kStateDeleted) || highestId < 0
-               || slot >= slotCount) {
+    } else if (c.seq == 0 || ownSlot != slot || (state != kStateRow && state != kStateDeleted && state != kStateBatchRow)
+               || highestId < 0 || slot >= slotCount) {
         c.problem = QStringLiteral("passes its checksum but names slot %1, state %2, write %3").arg(ownSlot).arg(state).arg(c.seq);
-    } else if (state == kStateRow && !decodeRow(header.schema, p + kCopyPayloadOffset, values)) {
+    } else if (state != kStateDeleted && !decodeRow(header.schema, p + kCopyPayloadOffset, values)) {
         c.problem = QStringLiteral("passes its checksum but its values are not a row of this table");
     } else {
         c.state = ScannedCopy::State::Valid;
-        c.rowState = state;
+        c.rowState = state == kStateDeleted ? kStateDeleted : kStateRow;
+        c.batch = state == kStateBatchRow;
         c.slotCount = slotCount;
         c.highestId = highestId;
     }
@@ -227,7 +228,13 @@ SlotScan scanSlots(File& dat, const DatHeader& header, ScanReporter& reporter)
     }
     scan.all.resize(size_t(slotsInFile));
     const qint64 chunkSlots = std::max<qint64>(1, (4 << 20) / slotSize); // read about 4 MiB at a time
-    quint32 expectedSlots = 0; // as the newest valid copy records it
+    // The newest write, and the newest one before it (for a batch: the table as it was before).
+    struct Write
+    {
+        quint64 seq = 0;
+        quint32 slotCount = 0;
+        bool batch = false;
+    } newest, previous;
     for (qint64 first = 0; first < slotsInFile; first += chunkSlots) {
         const qint64 count = std::min(chunkSlots, slotsInFile - first);
         const QByteArray chunk = dat.read(header.slotBase + first * slotSize, count * slotSize);
@@ -241,9 +248,12 @@ SlotScan scanSlots(File& dat, const DatHeader& header, ScanReporter& reporter)
                 const ScannedCopy& copy = s.copies[c];
                 if (copy.state != ScannedCopy::State::Valid)
                     continue;
-                if (copy.seq > scan.newestSeq) {
-                    scan.newestSeq = copy.seq;
-                    expectedSlots = copy.slotCount;
+                const Write w{copy.seq, copy.slotCount, copy.batch};
+                if (w.seq > newest.seq) {
+                    previous = newest;
+                    newest = w;
+                } else if (w.seq < newest.seq && w.seq > previous.seq) {
+                    previous = w;
                 }
                 scan.highestId = std::max(scan.highestId, copy.highestId);
             }
@@ -256,13 +266,47 @@ SlotScan scanSlots(File& dat, const DatHeader& header, ScanReporter& reporter)
                 s.values = std::move(values[s.winner]);
         }
     }
+    scan.newestSeq = newest.seq;
+    scan.highestSeq = newest.seq;
+    quint32 expectedSlots = newest.slotCount; // as the newest write records them
+
+    // A batch appends the slots from the count of the write before it up to its own count, one
+    // copy each, all with its sequence number. It holds only when every one of them does: a
+    // batch a crash cut short leaves the table as it was before it.
+    bool batchCutShort = false;
+    if (newest.batch) {
+        for (quint32 slot = previous.slotCount; slot < expectedSlots && !batchCutShort; ++slot) {
+            const ScannedSlot* s = slot < scan.all.size() ? &scan.all[slot] : nullptr;
+            batchCutShort = !s || s->winner < 0 || s->copies[s->winner].seq != newest.seq || !s->copies[s->winner].batch;
+        }
+        if (batchCutShort) {
+            expectedSlots = previous.slotCount;
+            scan.newestSeq = previous.seq;
+        }
+    }
+    // Slots past the ones the table has: an append or a batch that a crash cut short. They
+    // lack a valid copy, or hold copies of the batch left out just now.
     quint32 present = quint32(scan.all.size());
-    if (present > 0 && scan.all[present - 1].winner < 0 && present - 1 >= expectedSlots) {
-        reporter.report(Kind::Note, TableFile::Dat,
-                        QStringLiteral("row slot %1 was being added when a write stopped; the table opens without it")
-                            .arg(present - 1));
+    while (present > expectedSlots && (batchCutShort || scan.all[present - 1].winner < 0)) {
+        scan.tailHasCopies = scan.tailHasCopies || scan.all[present - 1].winner >= 0;
         --present;
     }
+    if (present < scan.all.size()) {
+        const quint32 last = quint32(scan.all.size()) - 1;
+        reporter.report(Kind::Note, TableFile::Dat,
+                        present == last
+                            ? QStringLiteral("row slot %1 was being added when a write stopped; the table opens without it")
+                                  .arg(last)
+                            : QStringLiteral("row slots %1 to %2 were being added when a write stopped; the table opens "
+                                             "without them")
+                                  .arg(present)
+                                  .arg(last));
+    }
+    if (present > expectedSlots)
+        reporter.report(Kind::Damage, TableFile::Dat,
+                        QStringLiteral("row slot %1 lies past the %2 slots that the newest write records")
+                            .arg(present - 1)
+                            .arg(expectedSlots));
     scan.all.resize(present);
     if (present < expectedSlots)
         reporter.report(Kind::Damage, TableFile::Dat,

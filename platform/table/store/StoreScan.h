@@ -56,7 +56,8 @@ struct ScannedCopy
 {
     enum class State { Absent, Empty, Valid, Torn } state = State::Absent;
     quint64 seq = 0;        // valid: its sequence number; torn: what its first 8 bytes say
-    quint32 rowState = 0;   // valid: kStateRow or kStateDeleted
+    quint32 rowState = 0;   // valid: kStateRow (also for a batch's row) or kStateDeleted
+    bool batch = false;     // valid: written by a batch (kStateBatchRow)
     quint32 slotCount = 0;  // valid: slots after its write
     qint64 highestId = 0;   // valid: highest RecordID issued at its write
     bool checksumHolds = false;
@@ -72,15 +73,22 @@ struct ScannedSlot
 
 struct SlotScan
 {
-    // The slots that count: a last slot cut short by a crash is left out (noted).
+    // The slots that count: slots of an append or a batch cut short by a crash are left out
+    // (noted).
     std::vector<ScannedSlot> all;
-    quint64 newestSeq = 0; // of any valid copy
-    qint64 highestId = 0;  // of any valid copy
+    quint64 newestSeq = 0;  // of the newest write that counts
+    quint64 highestSeq = 0; // of any valid copy, counted or not: never to be used again
+    qint64 highestId = 0;   // of any valid copy
+    // Slots left out hold valid copies (of a batch cut short): they must go from the file
+    // before anything is appended, or a later write could make them count again.
+    bool tailHasCopies = false;
 };
 
-// Reads both copies of every slot. Rule for the end of the file: only the last slot may lack
-// a valid copy, and only when the newest valid copy does not count it (an append that a crash
-// cut short); any other slot without a valid copy, or fewer slots than the newest copy counts,
+// Reads both copies of every slot. The newest write says how many slots the table has; a
+// batch counts only when each of its slots holds its copy, otherwise the table is as the write
+// before it left it. Slots past that count are an append or batch a crash cut short and are
+// left out when they lack a valid copy (or belong to the batch left out); a slot past the
+// count with any other valid copy, a slot within it without one, or fewer slots than the count
 // is damage.
 SlotScan scanSlots(File& dat, const DatHeader& header, ScanReporter& reporter);
 

@@ -75,6 +75,7 @@ public:
     const std::vector<Row>& rows() const override;
     QByteArray readBlob(const BlobRef& ref) override;
     const Row& insert(const RowValues& values) override;
+    std::vector<Row> insertAll(const std::vector<RowValues>& rows) override;
     const Row& update(quint32 slot, const RowValues& values) override;
     void remove(quint32 slot) override;
     std::optional<std::vector<std::vector<quint32>>> loadIndexOrder() override;
@@ -89,6 +90,8 @@ private:
     Row& liveRow(quint32 slot, const char* operation);
     RowValues checkValues(const RowValues& values, const Row* old, std::vector<NewDocument>* docs);
     void writeDocuments(std::vector<NewDocument>& docs, RowValues& values);
+    bool placeDocuments(std::vector<NewDocument>& docs, RowValues& values);
+    void markBatchWhole(quint32 first);
     void releaseBlocks(quint32 first, quint32 blocks);
     void releaseDocumentsOf(const RowValues& values, const RowValues* keep);
     struct Commit
@@ -98,6 +101,7 @@ private:
     };
     Commit commitCopy(quint32 slot, quint32 state, const RowValues* values);
     void tryUndo();
+    void wipeAfterFailure(bool cut, qint64 offset, qint64 length);
     void checkWritable();
     void noteCommit(quint32 slot, const Commit& c, quint32 state);
 
@@ -205,7 +209,15 @@ void TableStoreImpl::loadSlots(ScanReporter& reporter)
         }
     }
     m_committedSeq = scan.newestSeq;
-    m_nextSeq = scan.newestSeq + 1;
+    m_nextSeq = scan.highestSeq + 1;
+    // Slots a crash cut short are cut off the file before the next change: left there, a later
+    // write could make copies of a batch left out count again.
+    const qint64 end = slotOffset(quint32(m_slots.size()));
+    if (!m_readOnly && m_dat->size() > end) {
+        m_undo.pending = true;
+        m_undo.cut = true;
+        m_undo.offset = end;
+    }
 }
 
 const std::vector<TableStore::Row>& TableStoreImpl::rows() const
@@ -351,9 +363,23 @@ void TableStoreImpl::releaseBlocks(quint32 first, quint32 blocks)
 // the commit fails.
 void TableStoreImpl::writeDocuments(std::vector<NewDocument>& docs, RowValues& values)
 {
+    try {
+        if (placeDocuments(docs, values))
+            m_blb->sync();
+    } catch (...) {
+        for (const NewDocument& doc : docs)
+            releaseBlocks(doc.firstBlock, doc.blocks);
+        throw;
+    }
+}
+
+// Writes the documents into free runs of blocks, without a sync, and puts their references
+// into values; true when anything was written. Taken blocks stay taken when it throws.
+bool TableStoreImpl::placeDocuments(std::vector<NewDocument>& docs, RowValues& values)
+{
     const int blockSize = m_header.schema.properties.blobBlockSize;
     bool wrote = false;
-    try {
+    {
         for (NewDocument& doc : docs) {
             if (quint64(doc.content.size()) > std::numeric_limits<quint32>::max())
                 throw EDatabaseError(QStringLiteral("A document of more than 4 GiB cannot be stored"));
@@ -380,13 +406,8 @@ void TableStoreImpl::writeDocuments(std::vector<NewDocument>& docs, RowValues& v
             }
             values[doc.field] = QVariant::fromValue(BlobRef{doc.firstBlock, quint32(doc.content.size()), crc32c(doc.content)});
         }
-        if (wrote)
-            m_blb->sync();
-    } catch (...) {
-        for (const NewDocument& doc : docs)
-            releaseBlocks(doc.firstBlock, doc.blocks);
-        throw;
     }
+    return wrote;
 }
 
 void TableStoreImpl::releaseDocumentsOf(const RowValues& values, const RowValues* keep)
@@ -416,6 +437,17 @@ void TableStoreImpl::tryUndo()
     } catch (const EDatabaseError&) {
         // Stays pending: the next change tries again first.
     }
+}
+
+// A failed write may have left bytes on disk: cut the file back to offset (cut) or zero length
+// bytes there, now or, failing that, before the next change.
+void TableStoreImpl::wipeAfterFailure(bool cut, qint64 offset, qint64 length)
+{
+    m_undo.pending = true;
+    m_undo.cut = cut;
+    m_undo.offset = offset;
+    m_undo.length = length;
+    tryUndo();
 }
 
 void TableStoreImpl::checkWritable()
@@ -448,11 +480,7 @@ TableStoreImpl::Commit TableStoreImpl::commitCopy(quint32 slot, quint32 state, c
             m_dat->write(offset, copy);
         m_dat->sync();
     } catch (const EDatabaseError&) {
-        m_undo.pending = true;
-        m_undo.cut = append;
-        m_undo.offset = offset;
-        m_undo.length = copySize;
-        tryUndo();
+        wipeAfterFailure(append, offset, copySize);
         throw;
     }
     return {seq, target};
@@ -508,6 +536,102 @@ const TableStore::Row& TableStoreImpl::insert(const RowValues& values)
     ++m_liveRows;
     m_viewStale = true;
     return row;
+}
+
+std::vector<TableStore::Row> TableStoreImpl::insertAll(const std::vector<RowValues>& rows)
+{
+    checkWritable();
+    if (rows.empty())
+        return {};
+    const FileLockGuard commit(*m_dat, File::Lock::Commit, true); // readers wait for the whole batch
+    std::vector<RowValues> checked;
+    std::vector<std::vector<NewDocument>> docs(rows.size());
+    checked.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        checked.push_back(checkValues(rows[i], nullptr, &docs[i]));
+    if (m_highestId > std::numeric_limits<qint64>::max() - qint64(rows.size()))
+        throw EDatabaseError(QStringLiteral("Table '%1' has no row identifiers left").arg(fileNameOf(m_paths.dat)));
+    const quint32 first = quint32(m_slots.size());
+    if (quint64(first) + rows.size() >= std::numeric_limits<quint32>::max())
+        throw EDatabaseError(QStringLiteral("Table '%1' cannot hold more rows").arg(fileNameOf(m_paths.dat)));
+    const auto releaseAll = [&] {
+        for (const auto& rowDocs : docs)
+            for (const NewDocument& doc : rowDocs)
+                releaseBlocks(doc.firstBlock, doc.blocks);
+    };
+    // The documents first, all synced at once.
+    try {
+        bool wrote = false;
+        for (size_t i = 0; i < rows.size(); ++i)
+            wrote = placeDocuments(docs[i], checked[i]) || wrote;
+        if (wrote)
+            m_blb->sync();
+    } catch (...) {
+        releaseAll();
+        throw;
+    }
+    // Then every new slot, copy 0 of each, with one sequence number and the count after the
+    // batch; the sync of .dat commits them all.
+    const qint64 previousId = m_highestId;
+    for (size_t i = 0; i < rows.size(); ++i)
+        checked[i].last() = QVariant::fromValue(previousId + 1 + qint64(i));
+    const quint64 seq = m_nextSeq++;
+    const quint32 slotCount = first + quint32(rows.size());
+    const int copySize = m_header.copySize;
+    const qint64 start = slotOffset(first);
+    try {
+        const size_t slotsPerWrite = std::max<size_t>(1, size_t(4 << 20) / size_t(2 * copySize));
+        for (size_t i = 0; i < rows.size(); i += slotsPerWrite) {
+            const size_t n = std::min(slotsPerWrite, rows.size() - i);
+            QByteArray bytes;
+            bytes.reserve(qsizetype(n) * 2 * copySize);
+            for (size_t k = i; k < i + n; ++k) {
+                bytes += encodeCopy(m_header.schema, copySize, seq, first + quint32(k), kStateBatchRow,
+                                    previousId + qint64(rows.size()), slotCount, &checked[k]);
+                bytes += QByteArray(copySize, '\0');
+            }
+            m_dat->write(start + qint64(i) * 2 * copySize, bytes);
+        }
+        m_dat->sync();
+    } catch (const EDatabaseError&) {
+        wipeAfterFailure(true, start, 0);
+        releaseAll();
+        throw;
+    }
+    m_highestId = previousId + qint64(rows.size());
+    m_bySlot.resize(size_t(slotCount));
+    std::vector<Row> stored;
+    stored.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const quint32 slot = first + quint32(i);
+        noteCommit(slot, Commit{seq, 0}, kStateRow);
+        m_bySlot[slot] = Row{slot, std::move(checked[i])};
+        stored.push_back(m_bySlot[slot]);
+    }
+    m_liveRows += qsizetype(rows.size());
+    m_viewStale = true;
+    markBatchWhole(first);
+    return stored;
+}
+
+// The batch is whole on disk. A plain copy of its first row, written after it, marks it so for
+// good: from then on a slot of the batch without its copy is damage, never a batch cut short,
+// so a damaged sector cannot quietly take the batch's rows with it. The rows stand whether or
+// not the mark gets there; a mark that fails is wiped like any failed copy.
+void TableStoreImpl::markBatchWhole(quint32 first)
+{
+    const int copySize = m_header.copySize;
+    const quint64 seq = m_nextSeq++;
+    const qint64 offset = slotOffset(first) + copySize;
+    try {
+        m_dat->write(offset, encodeCopy(m_header.schema, copySize, seq, first, kStateRow, m_highestId,
+                                        quint32(m_slots.size()), &m_bySlot[first].values));
+        m_dat->sync();
+    } catch (const EDatabaseError&) {
+        wipeAfterFailure(false, offset, copySize);
+        return;
+    }
+    noteCommit(first, Commit{seq, 1}, kStateRow);
 }
 
 const TableStore::Row& TableStoreImpl::update(quint32 slot, const RowValues& values)

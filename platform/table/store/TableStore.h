@@ -115,6 +115,11 @@ public:
     // written. Values are stored as given: required fields and unique keys are the Table's checks.
     // insert assigns RecordID (never reused in the table's life) and returns the new row.
     virtual const Row& insert(const RowValues& values) = 0;
+    // Stores every one of rows as a new row in one commit (two syncs at most, however many
+    // rows): all of them, or on any refusal, failure or crash none. Values as for insert; the
+    // rows take new slots at the end (free slots are left to insert) and RecordIDs in the order
+    // given. Returns the new rows in that order.
+    virtual std::vector<Row> insertAll(const std::vector<RowValues>& rows) = 0;
     virtual const Row& update(quint32 slot, const RowValues& values) = 0;
     virtual void remove(quint32 slot) = 0;
 
