@@ -322,6 +322,8 @@ private slots:
     void shouldGiveTheDocumentTheSourceDescribes_data();
     void shouldGiveTheDocumentTheSourceDescribes();
     void shouldReadAsOneChangeWithoutUndoSteps();
+    void shouldFormatTextByTheTablesInForceAtIt_data();
+    void shouldFormatTextByTheTablesInForceAtIt();
 };
 
 void TestRtfGenerated::shouldGiveTheDocumentTheSourceDescribes_data()
@@ -375,6 +377,47 @@ void TestRtfGenerated::shouldReadAsOneChangeWithoutUndoSteps()
     QVERIFY(doc.isUndoRedoEnabled());
     // The whole read, clearing included, is one change.
     QCOMPARE(changes.count(), 1);
+}
+
+void TestRtfGenerated::shouldFormatTextByTheTablesInForceAtIt_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("before"); // family and colour of the first word
+    QTest::addColumn<QString>("after");  // and of the second, in the same character state
+
+    QTest::newRow("font table after text")
+        << QByteArray("{\\rtf1 one {\\fonttbl{\\f0 Arial;}}two}") << QStringLiteral("/auto")
+        << QStringLiteral("Arial/auto");
+    QTest::newRow("font redefined")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}}one {\\fonttbl{\\f0 Courier New;}}two}")
+        << QStringLiteral("Arial/auto") << QStringLiteral("Courier New/auto");
+    QTest::newRow("colour table after text")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\cf1 one {\\colortbl;\\red255\\green0\\blue0;}two}")
+        << QStringLiteral("Arial/auto") << QStringLiteral("Arial/#ff0000");
+    QTest::newRow("default font after text")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}one \\deff1 two}")
+        << QStringLiteral("Arial/auto") << QStringLiteral("Courier New/auto");
+}
+
+void TestRtfGenerated::shouldFormatTextByTheTablesInForceAtIt()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QTextDocument doc;
+    Rtf::read(rtf, doc);
+    QCOMPARE(doc.toPlainText(), QStringLiteral("one two"));
+
+    QStringList found;
+    for (auto it = doc.begin().begin(); !it.atEnd(); ++it) {
+        const QTextCharFormat f = it.fragment().charFormat();
+        const QString look = f.fontFamilies().toStringList().join(u',') + u'/' +
+                             (f.foreground().style() == Qt::NoBrush ? QStringLiteral("auto") : f.foreground().color().name());
+        for (qsizetype i = 0; i < it.fragment().length(); ++i)
+            found.append(look);
+    }
+    QCOMPARE(found.first(), before);
+    QCOMPARE(found.last(), after);
 }
 
 QTEST_MAIN(TestRtfGenerated)
