@@ -351,7 +351,7 @@ private:
         case Word::Pca: m_ansiCodePage = 850; break;
         case Word::Deff:
             m_defaultFont = n;
-            m_formats.clear();
+            forgetFormats();
             break;
         default: break;
         }
@@ -379,7 +379,7 @@ private:
         m_fontOpen = false;
         if (m_fonts.size() >= kMaxFonts && m_fonts.find(m_fontId) == m_fonts.end())
             return;
-        m_formats.clear();
+        forgetFormats();
         FontDef& font = m_fonts[m_fontId];
         font.name = RtfCodePage::decode(m_ansiCodePage, m_fontName).trimmed();
         font.codePage = m_fontCodePage;
@@ -480,7 +480,7 @@ private:
             if (c == ';') {
                 if (m_colors.size() < kMaxColors) {
                     m_colors.push_back(m_colorSet ? QColor(m_red, m_green, m_blue) : QColor());
-                    m_formats.clear();
+                    forgetFormats();
                 }
                 m_red = m_green = m_blue = 0;
                 m_colorSet = false;
@@ -559,12 +559,23 @@ private:
     // The format of a character state, made once and shared by every run in that state.
     const QTextCharFormat& charFormat(const CharState& s)
     {
-        const auto cached = m_formats.find(s);
-        if (cached != m_formats.end())
-            return cached->second;
-        if (m_formats.size() >= kMaxCachedFormats)
-            m_formats.clear();
-        return m_formats.emplace(s, makeCharFormat(s)).first->second;
+        // Runs in a row mostly share their state; the map's entries stay put until it is emptied.
+        if (m_lastFormat != nullptr && m_lastFormat->first == s)
+            return m_lastFormat->second;
+        auto cached = m_formats.find(s);
+        if (cached == m_formats.end()) {
+            if (m_formats.size() >= kMaxCachedFormats)
+                forgetFormats();
+            cached = m_formats.emplace(s, makeCharFormat(s)).first;
+        }
+        m_lastFormat = &*cached;
+        return cached->second;
+    }
+
+    void forgetFormats()
+    {
+        m_formats.clear();
+        m_lastFormat = nullptr;
     }
 
     QTextCharFormat makeCharFormat(const CharState& s) const
@@ -697,6 +708,7 @@ private:
     std::vector<QColor> m_colors;
     // Made from the font and colour tables: emptied when either changes.
     std::unordered_map<CharState, QTextCharFormat, CharStateHash> m_formats;
+    const std::pair<const CharState, QTextCharFormat>* m_lastFormat = nullptr;
     int m_red = 0, m_green = 0, m_blue = 0;
     bool m_colorSet = false;
 
