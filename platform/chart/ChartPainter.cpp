@@ -1,6 +1,7 @@
 #include "platform/chart/ChartPainter.h"
 
 #include "platform/chart/Chart.h"
+#include "platform/chart/ChartRaster.h"
 #include "platform/core/Exception.h"
 #include "platform/core/FormatSettings.h"
 
@@ -10,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 // Everything is laid out and drawn in screen pixels inside the target rectangle; paint() scales
 // the painter by pixelSize, so a page in millimetres gets the same picture as the screen.
@@ -24,6 +27,13 @@ constexpr double maxLeftLabelPart = 0.4; // left labels never take more of the w
 const QColor wallShadow(0xd8, 0xd8, 0xd8);
 const QColor gridColor(0xc8, 0xc8, 0xc8);
 const QColor axisColor(0x40, 0x40, 0x40);
+// From this many grid rows on, the rows' line is drawn once and copied (on pixel devices).
+constexpr int manyGridRows = 32;
+// Of labels that fill the same box on the same device row, this many are drawn: their glyphs
+// differ, and the first few already cover the box's ink.
+constexpr int labelsPerBox = 3;
+// Bars are composited in an image when there are more of them than this and than device rows.
+constexpr int manyBars = 1000;
 
 // The axis's label font in pixels: point sizes are taken at 96 pixels per inch on every device.
 QFont pixelFont(const ChartAxis& axis)
@@ -84,10 +94,9 @@ void ChartPainter::layout()
         const double lo = std::min(left.minimum(), left.maximum());
         const double hi = std::max(left.minimum(), left.maximum());
         if (left.labelStyle() == ChartAxis::LabelStyle::Text) {
-            const GanttSeries& s = m_chart.series();
-            for (int i = 0; i < s.count(); ++i)
-                if (s.y(i) >= lo && s.y(i) <= hi)
-                    leftWidth = std::max(leftWidth, fm.horizontalAdvance(s.label(i)));
+            const QList<double>& widths = labelWidths(pixelFont(left));
+            for (int i : rowsInView())
+                leftWidth = std::max(leftWidth, widths[i]);
         } else {
             leftWidth = std::max(fm.horizontalAdvance(valueText(left, lo)),
                                  fm.horizontalAdvance(valueText(left, hi)));
@@ -104,6 +113,50 @@ void ChartPainter::layout()
                         std::max(1.0, h - 2 * borderWidth - bottomHeight - m_depth));
     m_plotPx = plotPx;
     m_plot = QRectF(m_rect.topLeft() + plotPx.topLeft() * m_pixelSize, plotPx.size() * m_pixelSize);
+}
+
+const QList<double>& ChartPainter::labelWidths(const QFont& font)
+{
+    const GanttSeries& s = m_chart.series();
+    RowLabels& l = m_labels;
+    if (l.measured && l.revision == s.revision() && l.font == font)
+        return l.widths;
+    // Shaping a text is the dear part of a label; the series is refilled with mostly the same
+    // labels, so widths are looked up by text first.
+    const QFontMetricsF fm(font);
+    QHash<QString, double> known;
+    if (l.measured && l.font == font)
+        known = std::move(l.widthOf);
+    l.widthOf.clear();
+    l.widthOf.reserve(s.count());
+    l.widths.resize(s.count());
+    l.texts = QList<QStaticText>(s.count());
+    for (int i = 0; i < s.count(); ++i) {
+        const QString& text = s.label(i);
+        auto it = l.widthOf.constFind(text);
+        if (it == l.widthOf.cend()) {
+            const auto old = known.constFind(text);
+            it = l.widthOf.insert(text, old != known.cend() ? *old : fm.horizontalAdvance(text));
+        }
+        l.widths[i] = *it;
+    }
+    l.font = font;
+    l.revision = s.revision();
+    l.measured = true;
+    return l.widths;
+}
+
+QList<int> ChartPainter::rowsInView() const
+{
+    const ChartAxis& left = m_chart.leftAxis();
+    const GanttSeries& s = m_chart.series();
+    const double lo = std::min(left.minimum(), left.maximum());
+    const double hi = std::max(left.minimum(), left.maximum());
+    QList<int> rows;
+    for (int i = 0; i < s.count(); ++i)
+        if (s.y(i) >= lo && s.y(i) <= hi)
+            rows.append(i);
+    return rows;
 }
 
 double ChartPainter::mapX(double value) const
@@ -223,9 +276,8 @@ void ChartPainter::paintWalls(QPainter& p) const
     p.drawRect(r);
 }
 
-void ChartPainter::paintGrid(QPainter& p) const
+void ChartPainter::paintGrid(QPainter& p)
 {
-
     p.save();
     p.setClipRect(m_plotPx);
     p.setPen(QPen(gridColor, 1, Qt::DotLine));
@@ -242,13 +294,26 @@ void ChartPainter::paintGrid(QPainter& p) const
             p.drawLine(QPointF(m_plotPx.left(), y), QPointF(m_plotPx.right(), y));
         };
         if (left.labelStyle() == ChartAxis::LabelStyle::Text) {
-            // A line on every row that has a label, as the labels themselves.
+            // A line on every row that has a label, as the labels themselves; rows that fall on
+            // the same device row share one line.
             const GanttSeries& s = m_chart.series();
-            const double lo = std::min(left.minimum(), left.maximum());
-            const double hi = std::max(left.minimum(), left.maximum());
-            for (int i = 0; i < s.count(); ++i)
-                if (s.y(i) >= lo && s.y(i) <= hi)
-                    line(s.y(i));
+            QList<std::pair<int, double>> rows; // device row, position
+            for (int i : rowsInView())
+                rows.append({ChartRaster::deviceRow(p, mapY(s.y(i))), mapY(s.y(i))});
+            std::sort(rows.begin(), rows.end());
+            rows.erase(std::unique(rows.begin(), rows.end(),
+                                   [](const auto& a, const auto& b) { return a.first == b.first; }),
+                       rows.end());
+            if (rows.size() >= manyGridRows && ChartRaster::wholePixels(p)) {
+                QList<int> deviceRows;
+                for (const auto& r : rows)
+                    deviceRows.append(r.first);
+                ChartRaster::drawLineOnRows(p, m_plotPx.left(), m_plotPx.right(), rows.first().second, deviceRows,
+                                            m_plotPx);
+            } else {
+                for (const auto& r : rows)
+                    p.drawLine(QPointF(m_plotPx.left(), r.second), QPointF(m_plotPx.right(), r.second));
+            }
         } else {
             for (double v : m_chart.axisLabels(left))
                 line(v);
@@ -266,6 +331,11 @@ void ChartPainter::paintBars(QPainter& p)
                                               std::max(bottom.minimum(), bottom.maximum()));
     p.save();
     p.setClipRect(m_plotPx);
+    // With more bars than device rows they pile up on the same pixels; they are then blended in
+    // an image, in the same order, and the image drawn once.
+    std::optional<ChartRaster::BarLayer> layer;
+    if (last - first > std::max(double(manyBars), m_plotPx.height()) && ChartRaster::wholePixels(p))
+        layer.emplace(p.deviceTransform().mapRect(m_plotPx).toAlignedRect());
     quint32 lastColor = 0;
     bool haveColor = false;
     for (int i = first; i < last; ++i) {
@@ -282,9 +352,14 @@ void ChartPainter::paintBars(QPainter& p)
             lastColor = s.color(i);
             haveColor = true;
         }
-        p.drawRect(r);
+        if (layer)
+            layer->add(p.deviceTransform().mapRect(r), p.brush().color().rgba(), p.pen().color().rgba());
+        else
+            p.drawRect(r);
         ++m_barsDrawn;
     }
+    if (layer)
+        layer->paint(p);
     p.restore();
 }
 
@@ -318,7 +393,7 @@ void ChartPainter::paintBottomLabels(QPainter& p) const
     }
 }
 
-void ChartPainter::paintLeftLabels(QPainter& p) const
+void ChartPainter::paintLeftLabels(QPainter& p)
 {
     const ChartAxis& axis = m_chart.leftAxis();
     if (!axis.visible())
@@ -328,26 +403,76 @@ void ChartPainter::paintLeftLabels(QPainter& p) const
     p.setFont(font);
     p.setPen(axisColor);
     const double right = m_plotPx.left() - tickLength - labelGap;
-    const double lo = std::min(axis.minimum(), axis.maximum());
-    const double hi = std::max(axis.minimum(), axis.maximum());
-    double lastEdge = 1e300; // the other end of the last label drawn, for labelSeparation
-    auto draw = [&](double v, const QString& text) {
-        const double yc = mapY(v);
-        const QRectF box(0, yc - fm.height() / 2, std::max(0.0, right), fm.height());
-        if (axis.labelSeparation() > 0 && std::fabs(yc - lastEdge) < fm.height() + axis.labelSeparation())
-            return;
+    const auto tick = [&](double yc) {
         p.drawLine(QPointF(m_plotPx.left() - tickLength, yc), QPointF(m_plotPx.left(), yc));
-        p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, text);
-        lastEdge = yc;
     };
     if (axis.labelStyle() == ChartAxis::LabelStyle::Text) {
         const GanttSeries& s = m_chart.series();
-        for (int i = 0; i < s.count(); ++i)
-            if (s.y(i) >= lo && s.y(i) <= hi)
-                draw(s.y(i), s.label(i));
-    } else {
-
-        for (double v : m_chart.axisLabels(axis))
-            draw(v, valueText(axis, v));
+        const QList<double>& widths = labelWidths(font);
+        QList<int> rows = rowsInView();
+        if (axis.labelSeparation() <= 0 && p.deviceTransform().type() <= QTransform::TxScale) {
+            // Labels are right-aligned in one colour: those on the same device row with the same
+            // width in device pixels cover the same box, and one of them stands for the rest.
+            const double scale = p.deviceTransform().m11();
+            QList<std::pair<std::pair<int, int>, int>> keyed; // (device row, width), point
+            for (int i : rows)
+                keyed.append({{ChartRaster::deviceRow(p, mapY(s.y(i))), int(std::lround(widths[i] * scale))}, i});
+            std::stable_sort(keyed.begin(), keyed.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            rows.clear();
+            int lastRow = std::numeric_limits<int>::min();
+            for (qsizetype k = 0; k < keyed.size(); ++k) {
+                const auto& [key, i] = keyed[k];
+                if (k >= labelsPerBox && keyed[k - labelsPerBox].first == key)
+                    continue;
+                // The tick goes with the row's first label only.
+                rows.append(key.first != lastRow ? i : -1 - i);
+                lastRow = key.first;
+            }
+        }
+        double lastEdge = 1e300; // the row of the last label drawn, for labelSeparation
+        for (int k : rows) {
+            const int i = k >= 0 ? k : -1 - k; // a negative entry shares a tick drawn already
+            const double yc = mapY(s.y(i));
+            if (axis.labelSeparation() > 0 && std::fabs(yc - lastEdge) < fm.height() + axis.labelSeparation())
+                continue;
+            if (k >= 0)
+                tick(yc);
+            drawRowLabel(p, i, yc, right, fm.height());
+            lastEdge = yc;
+        }
+        return;
     }
+    double lastEdge = 1e300;
+    for (double v : m_chart.axisLabels(axis)) {
+        const double yc = mapY(v);
+        if (axis.labelSeparation() > 0 && std::fabs(yc - lastEdge) < fm.height() + axis.labelSeparation())
+            continue;
+        tick(yc);
+        p.drawText(QRectF(0, yc - fm.height() / 2, std::max(0.0, right), fm.height()), Qt::AlignRight | Qt::AlignVCenter,
+                   valueText(axis, v));
+        lastEdge = yc;
+    }
+}
+
+void ChartPainter::drawRowLabel(QPainter& p, int i, double yc, double right, double height)
+{
+    const QString& text = m_chart.series().label(i);
+    const double width = m_labels.widths[i];
+    const QRectF box(0, yc - height / 2, std::max(0.0, right), height);
+    // Breaks and tabs need the full text layout; so does a label wider than its room, which is
+    // cut at the box.
+    const bool plain = std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c == u'\n' || c == u'\r' || c == u'\t' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+    });
+    if (!plain || width > box.width()) {
+        p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, text);
+        return;
+    }
+    QStaticText& laidOut = m_labels.texts[i];
+    if (laidOut.text().isEmpty()) {
+        laidOut.setTextFormat(Qt::PlainText);
+        laidOut.setText(text);
+    }
+    p.drawStaticText(QPointF(box.right() - width, box.top()), laidOut);
 }

@@ -33,6 +33,7 @@ void GanttSeries::clear()
     m_points.clear();
     m_minX = m_maxX = m_minY = m_maxY = 0;
     m_maxForward = m_maxBackward = 0;
+    ++m_revision;
     notify();
 }
 
@@ -46,6 +47,7 @@ int GanttSeries::add(double start, double end, double y, const QString& label, q
     const int index = int(at - m_points.cbegin());
     const bool first = m_points.isEmpty();
     m_points.insert(index, Point{start, end, y, label, color});
+    ++m_revision;
 
     const double lo = std::fmin(start, end), hi = std::fmax(start, end);
     if (first) {

@@ -41,6 +41,10 @@ public:
     // start is kept as given. Throws Exception for a value that is not finite.
     int add(double start, double end, double y, const QString& label, quint32 color);
 
+    // Goes up whenever points are added or cleared, so views can tell whether what they derived
+    // from the points (measured labels) is still current.
+    quint64 revision() const { return m_revision; }
+
     const Point& point(int i) const { return m_points.at(i); }
     double start(int i) const { return m_points.at(i).start; }
     double end(int i) const { return m_points.at(i).end; }
@@ -68,5 +72,6 @@ private:
     double m_minX = 0, m_maxX = 0, m_minY = 0, m_maxY = 0;
     double m_maxForward = 0;         // largest end - start
     double m_maxBackward = 0;        // largest start - end (bars whose end lies before their start)
+    quint64 m_revision = 0;
     std::function<void()> m_changed; // set by the owning chart
 };
