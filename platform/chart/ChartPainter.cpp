@@ -429,6 +429,8 @@ void ChartPainter::paintLeftLabels(QPainter& p)
                 rows.append(key.first != lastRow ? i : -1 - i);
                 lastRow = key.first;
             }
+            // In the series' order, as overlapping glyphs blend a little differently in another.
+            std::sort(rows.begin(), rows.end(), [](int a, int b) { return (a >= 0 ? a : -1 - a) < (b >= 0 ? b : -1 - b); });
         }
         double lastEdge = 1e300; // the row of the last label drawn, for labelSeparation
         for (int k : rows) {
@@ -465,7 +467,8 @@ void ChartPainter::drawRowLabel(QPainter& p, int i, double yc, double right, dou
     const bool plain = std::none_of(text.cbegin(), text.cend(), [](QChar c) {
         return c == u'\n' || c == u'\r' || c == u'\t' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
     });
-    if (!plain || width > box.width()) {
+    // Laid-out text is the same picture only without scaling; a page gets the text drawn anew.
+    if (!plain || width > box.width() || p.deviceTransform().type() > QTransform::TxTranslate) {
         p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, text);
         return;
     }
