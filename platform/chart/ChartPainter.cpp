@@ -34,6 +34,8 @@ constexpr int manyGridRows = 32;
 constexpr int labelsPerBox = 3;
 // Bars are composited in an image when there are more of them than this and than device rows.
 constexpr int manyBars = 1000;
+// Row labels are kept as a picture between paints when more rows than this are in view.
+constexpr int manyLabels = 100;
 
 // The axis's label font in pixels: point sizes are taken at 96 pixels per inch on every device.
 QFont pixelFont(const ChartAxis& axis)
@@ -88,6 +90,9 @@ void ChartPainter::layout()
     const ChartAxis& left = m_chart.leftAxis();
     const ChartAxis& bottom = m_chart.bottomAxis();
 
+    m_rows.clear();
+    if (left.labelStyle() == ChartAxis::LabelStyle::Text)
+        m_rows = rowsInView();
     double leftWidth = 0;
     if (left.visible()) {
         const QFontMetricsF fm(pixelFont(left));
@@ -95,7 +100,7 @@ void ChartPainter::layout()
         const double hi = std::max(left.minimum(), left.maximum());
         if (left.labelStyle() == ChartAxis::LabelStyle::Text) {
             const QList<double>& widths = labelWidths(pixelFont(left));
-            for (int i : rowsInView())
+            for (int i : m_rows)
                 leftWidth = std::max(leftWidth, widths[i]);
         } else {
             leftWidth = std::max(fm.horizontalAdvance(valueText(left, lo)),
@@ -298,7 +303,7 @@ void ChartPainter::paintGrid(QPainter& p)
             // the same device row share one line.
             const GanttSeries& s = m_chart.series();
             QList<std::pair<int, double>> rows; // device row, position
-            for (int i : rowsInView())
+            for (int i : m_rows)
                 rows.append({ChartRaster::deviceRow(p, mapY(s.y(i))), mapY(s.y(i))});
             std::sort(rows.begin(), rows.end());
             rows.erase(std::unique(rows.begin(), rows.end(),
@@ -324,20 +329,49 @@ void ChartPainter::paintGrid(QPainter& p)
 
 void ChartPainter::paintBars(QPainter& p)
 {
-    m_barsDrawn = 0;
     const GanttSeries& s = m_chart.series();
     const ChartAxis& bottom = m_chart.bottomAxis();
+    const ChartAxis& left = m_chart.leftAxis();
     const auto [first, last] = s.candidatesIn(std::min(bottom.minimum(), bottom.maximum()),
                                               std::max(bottom.minimum(), bottom.maximum()));
     p.save();
     p.setClipRect(m_plotPx);
     // With more bars than device rows they pile up on the same pixels; they are then blended in
-    // an image, in the same order, and the image drawn once.
-    std::optional<ChartRaster::BarLayer> layer;
-    if (last - first > std::max(double(manyBars), m_plotPx.height()) && ChartRaster::wholePixels(p))
-        layer.emplace(p.deviceTransform().mapRect(m_plotPx).toAlignedRect());
+    // an image, in the same order, and the image drawn once and kept for the next paint.
+    if (last - first > std::max(double(manyBars), m_plotPx.height()) && ChartRaster::wholePixels(p)) {
+        const BarsKey key{s.revision(),
+                          s.transparency(),
+                          s.barHalfHeight(),
+                          bottom.minimum(),
+                          bottom.maximum(),
+                          left.minimum(),
+                          left.maximum(),
+                          bottom.inverted(),
+                          left.inverted(),
+                          m_plotPx,
+                          p.deviceTransform().mapRect(m_plotPx).toAlignedRect()};
+        if (m_keptBars.layer.isNull() || !(m_keptBars.key == key)) {
+            ChartRaster::BarLayer layer(key.deviceArea);
+            m_keptBars.count = drawBars(p, first, last, &layer);
+            m_keptBars.layer = std::move(layer);
+            m_keptBars.key = key;
+        }
+        m_keptBars.layer.paint(p);
+        m_barsDrawn = m_keptBars.count;
+    } else {
+        m_barsDrawn = drawBars(p, first, last, nullptr);
+    }
+    p.restore();
+}
+
+int ChartPainter::drawBars(QPainter& p, int first, int last, ChartRaster::BarLayer* layer) const
+{
+    const GanttSeries& s = m_chart.series();
+    const QTransform device = p.deviceTransform();
+    int drawn = 0;
     quint32 lastColor = 0;
     bool haveColor = false;
+    QRgb fill = 0, outline = 0;
     for (int i = first; i < last; ++i) {
         QRectF r = barRect(i);
         if (r.right() < m_plotPx.left() || r.left() > m_plotPx.right() || r.bottom() < m_plotPx.top() ||
@@ -347,20 +381,22 @@ void ChartPainter::paintBars(QPainter& p)
         r = r.intersected(m_plotPx.adjusted(-1, -1, 1, 1));
         if (!haveColor || s.color(i) != lastColor) {
             const QColor c = barColor(s.color(i), s.transparency());
-            p.setBrush(c);
-            p.setPen(QPen(c.darker(150), 1));
+            fill = c.rgba();
+            outline = c.darker(150).rgba();
+            if (!layer) {
+                p.setBrush(c);
+                p.setPen(QPen(c.darker(150), 1));
+            }
             lastColor = s.color(i);
             haveColor = true;
         }
         if (layer)
-            layer->add(p.deviceTransform().mapRect(r), p.brush().color().rgba(), p.pen().color().rgba());
+            layer->add(device.mapRect(r), fill, outline);
         else
             p.drawRect(r);
-        ++m_barsDrawn;
+        ++drawn;
     }
-    if (layer)
-        layer->paint(p);
-    p.restore();
+    return drawn;
 }
 
 void ChartPainter::paintBottomLabels(QPainter& p) const
@@ -399,60 +435,101 @@ void ChartPainter::paintLeftLabels(QPainter& p)
     if (!axis.visible())
         return;
     const QFont font = pixelFont(axis);
+    if (axis.labelStyle() == ChartAxis::LabelStyle::Value) {
+        drawValueLabels(p, font);
+        return;
+    }
+    // Many rows of labels are drawn once into a picture kept for the next paint.
+    if (m_rows.size() <= manyLabels || axis.labelSeparation() > 0 || !ChartRaster::wholePixels(p)) {
+        drawTextLabels(p, font);
+        return;
+    }
+    const RowLabelsKey key{m_chart.series().revision(),
+                           font,
+                           axis.minimum(),
+                           axis.maximum(),
+                           axis.inverted(),
+                           m_plotPx,
+                           m_rect.height() / m_pixelSize,
+                           p.deviceTransform(),
+                           p.renderHints()};
+    if (m_keptLabels.layer.isNull() || !(m_keptLabels.key == key)) {
+        // The labels' room and the ticks, which end at the plot's edge.
+        ChartRaster::Layer layer(p, QRectF(0, 0, m_plotPx.left() + 1, key.height));
+        QPainter into;
+        layer.begin(into, p);
+        drawTextLabels(into, font);
+        into.end();
+        m_keptLabels.layer = std::move(layer);
+        m_keptLabels.key = key;
+    }
+    m_keptLabels.layer.paint(p);
+}
+
+void ChartPainter::drawValueLabels(QPainter& p, const QFont& font) const
+{
+    const ChartAxis& axis = m_chart.leftAxis();
     const QFontMetricsF fm(font);
     p.setFont(font);
     p.setPen(axisColor);
     const double right = m_plotPx.left() - tickLength - labelGap;
-    const auto tick = [&](double yc) {
-        p.drawLine(QPointF(m_plotPx.left() - tickLength, yc), QPointF(m_plotPx.left(), yc));
-    };
-    if (axis.labelStyle() == ChartAxis::LabelStyle::Text) {
-        const GanttSeries& s = m_chart.series();
-        const QList<double>& widths = labelWidths(font);
-        QList<int> rows = rowsInView();
-        if (axis.labelSeparation() <= 0 && p.deviceTransform().type() <= QTransform::TxScale) {
-            // Labels are right-aligned in one colour: those on the same device row with the same
-            // width in device pixels cover the same box, and one of them stands for the rest.
-            const double scale = p.deviceTransform().m11();
-            QList<std::pair<std::pair<int, int>, int>> keyed; // (device row, width), point
-            for (int i : rows)
-                keyed.append({{ChartRaster::deviceRow(p, mapY(s.y(i))), int(std::lround(widths[i] * scale))}, i});
-            std::stable_sort(keyed.begin(), keyed.end(),
-                             [](const auto& a, const auto& b) { return a.first < b.first; });
-            rows.clear();
-            int lastRow = std::numeric_limits<int>::min();
-            for (qsizetype k = 0; k < keyed.size(); ++k) {
-                const auto& [key, i] = keyed[k];
-                if (k >= labelsPerBox && keyed[k - labelsPerBox].first == key)
-                    continue;
-                // The tick goes with the row's first label only.
-                rows.append(key.first != lastRow ? i : -1 - i);
-                lastRow = key.first;
-            }
-            // In the series' order, as overlapping glyphs blend a little differently in another.
-            std::sort(rows.begin(), rows.end(), [](int a, int b) { return (a >= 0 ? a : -1 - a) < (b >= 0 ? b : -1 - b); });
-        }
-        double lastEdge = 1e300; // the row of the last label drawn, for labelSeparation
-        for (int k : rows) {
-            const int i = k >= 0 ? k : -1 - k; // a negative entry shares a tick drawn already
-            const double yc = mapY(s.y(i));
-            if (axis.labelSeparation() > 0 && std::fabs(yc - lastEdge) < fm.height() + axis.labelSeparation())
-                continue;
-            if (k >= 0)
-                tick(yc);
-            drawRowLabel(p, i, yc, right, fm.height());
-            lastEdge = yc;
-        }
-        return;
-    }
     double lastEdge = 1e300;
     for (double v : m_chart.axisLabels(axis)) {
         const double yc = mapY(v);
         if (axis.labelSeparation() > 0 && std::fabs(yc - lastEdge) < fm.height() + axis.labelSeparation())
             continue;
-        tick(yc);
+        drawTick(p, yc);
         p.drawText(QRectF(0, yc - fm.height() / 2, std::max(0.0, right), fm.height()), Qt::AlignRight | Qt::AlignVCenter,
                    valueText(axis, v));
+        lastEdge = yc;
+    }
+}
+
+void ChartPainter::drawTick(QPainter& p, double yc) const
+{
+    p.drawLine(QPointF(m_plotPx.left() - tickLength, yc), QPointF(m_plotPx.left(), yc));
+}
+
+void ChartPainter::drawTextLabels(QPainter& p, const QFont& font)
+{
+    const ChartAxis& axis = m_chart.leftAxis();
+    const GanttSeries& s = m_chart.series();
+    const QFontMetricsF fm(font);
+    p.setFont(font);
+    p.setPen(axisColor);
+    const double right = m_plotPx.left() - tickLength - labelGap;
+    const QList<double>& widths = labelWidths(font);
+    QList<int> rows = m_rows;
+    if (axis.labelSeparation() <= 0 && p.deviceTransform().type() <= QTransform::TxScale) {
+        // Labels are right-aligned in one colour: those on the same device row with the same
+        // width in device pixels cover the same box, and one of them stands for the rest.
+        const double scale = p.deviceTransform().m11();
+        QList<std::pair<std::pair<int, int>, int>> keyed; // (device row, width), point
+        for (int i : rows)
+            keyed.append({{ChartRaster::deviceRow(p, mapY(s.y(i))), int(std::lround(widths[i] * scale))}, i});
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        rows.clear();
+        int lastRow = std::numeric_limits<int>::min();
+        for (qsizetype k = 0; k < keyed.size(); ++k) {
+            const auto& [key, i] = keyed[k];
+            if (k >= labelsPerBox && keyed[k - labelsPerBox].first == key)
+                continue;
+            // The tick goes with the row's first label only.
+            rows.append(key.first != lastRow ? i : -1 - i);
+            lastRow = key.first;
+        }
+        // In the series' order, as overlapping glyphs blend a little differently in another.
+        std::sort(rows.begin(), rows.end(), [](int a, int b) { return (a >= 0 ? a : -1 - a) < (b >= 0 ? b : -1 - b); });
+    }
+    double lastEdge = 1e300; // the row of the last label drawn, for labelSeparation
+    for (int k : rows) {
+        const int i = k >= 0 ? k : -1 - k; // a negative entry shares a tick drawn already
+        const double yc = mapY(s.y(i));
+        if (axis.labelSeparation() > 0 && std::fabs(yc - lastEdge) < fm.height() + axis.labelSeparation())
+            continue;
+        if (k >= 0)
+            drawTick(p, yc);
+        drawRowLabel(p, i, yc, right, fm.height());
         lastEdge = yc;
     }
 }

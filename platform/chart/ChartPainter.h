@@ -1,22 +1,28 @@
 #pragma once
 
+#include "platform/chart/ChartRaster.h"
+
 #include <QColor>
 #include <QFont>
 #include <QHash>
 #include <QList>
 #include <QPointF>
 #include <QRectF>
+#include <QPainter>
 #include <QStaticText>
+#include <QTransform>
 
 class Chart;
 class ChartAxis;
-class QPainter;
 
 // Draws a Chart into any QPainter and rectangle, and maps between values and positions in that
 // rectangle's units. pixelSize is the size of one screen pixel in those units (1 on a widget,
 // about 0.2646 on a page laid out in millimetres), so bar heights, lines and fonts scale with it.
 // The painter keeps the measured row labels between paints, until the series or the font changes.
 // Where rows lie closer than a device pixel, what would land on the same pixels is drawn once.
+// On a pixel device the dense row labels and bars are kept as pictures between paints and drawn
+// anew only when something they show or where they go has changed; printers and PDF always get
+// every rectangle and text.
 class ChartPainter
 {
 public:
@@ -58,14 +64,50 @@ private:
         QHash<QString, double> widthOf; // by text, so that refilling the series measures nothing new
     };
 
+    // What a kept picture was drawn for; it is drawn again only while this stays the same.
+    struct RowLabelsKey
+    {
+        quint64 revision = 0;
+        QFont font;
+        double lo = 0, hi = 0; // the left axis's range
+        bool inverted = false;
+        QRectF plotPx;
+        double height = 0; // of the whole chart
+        QTransform device;
+        QPainter::RenderHints hints;
+        bool operator==(const RowLabelsKey&) const = default;
+    };
+    struct BarsKey
+    {
+        quint64 revision = 0;
+        int transparency = 0;
+        int barHalfHeight = 0;
+        double xLo = 0, xHi = 0, yLo = 0, yHi = 0;
+        bool xInverted = false, yInverted = false;
+        QRectF plotPx;
+        QRect deviceArea;
+        bool operator==(const BarsKey&) const = default;
+    };
+    template<typename Key, typename Layer>
+    struct Kept
+    {
+        Key key;
+        Layer layer;
+        int count = 0; // of things drawn into it
+    };
+
     void layout();
     const QList<double>& labelWidths(const QFont& font);
     QList<int> rowsInView() const; // points whose row lies within the left axis's range
     void paintWalls(QPainter& p) const;
     void paintGrid(QPainter& p);
     void paintBars(QPainter& p);
+    int drawBars(QPainter& p, int first, int last, ChartRaster::BarLayer* layer) const;
     void paintBottomLabels(QPainter& p) const;
     void paintLeftLabels(QPainter& p);
+    void drawValueLabels(QPainter& p, const QFont& font) const;
+    void drawTextLabels(QPainter& p, const QFont& font);
+    void drawTick(QPainter& p, double yc) const;
     void drawRowLabel(QPainter& p, int i, double yc, double right, double height);
     QRectF barRect(int i) const;     // in local pixels
     double mapX(double value) const; // value -> local pixel
@@ -78,5 +120,8 @@ private:
     double m_pixelSize = 1.0;
     double m_depth = 0.0;
     int m_barsDrawn = 0;
+    QList<int> m_rows; // rowsInView() at the last layout, for row labels
     RowLabels m_labels;
+    Kept<RowLabelsKey, ChartRaster::Layer> m_keptLabels;
+    Kept<BarsKey, ChartRaster::BarLayer> m_keptBars;
 };

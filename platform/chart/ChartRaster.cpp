@@ -51,29 +51,46 @@ void drawLineOnRows(QPainter& p, double x1, double x2, double y, const QList<int
     const QTransform d = p.deviceTransform();
     const QRect span = d.mapRect(QRectF(std::min(x1, x2), y, std::fabs(x2 - x1), 0)).toAlignedRect().adjusted(-2, 0, 2, 0);
     const int first = rows.first();
-    const int height = rows.last() - first + 1;
-    QImage image(span.width(), height, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    Layer layer(QRect(span.left(), first, span.width(), rows.last() - first + 1));
     {
-        // The line on the image's first row, drawn with the device's own rules for the pen.
-        QPainter line(&image);
-        line.setRenderHints(p.renderHints());
+        // The line on the layer's first row, drawn with the device's own rules for the pen.
+        QPainter line;
+        layer.begin(line, p);
         line.setTransform(d * QTransform::fromTranslate(-span.left(), -deviceRow(p, y)));
         line.setClipRect(clip);
         line.setPen(p.pen());
         line.drawLine(QPointF(x1, y), QPointF(x2, y));
     }
-    const qsizetype bytes = image.bytesPerLine();
-    for (int row : rows)
-        if (row != first)
-            std::copy_n(image.constScanLine(0), bytes, image.scanLine(row - first));
-    p.drawImage(localOf(p, span.left(), first), image);
+    layer.copyRow(first, rows);
+    layer.paint(p);
 }
 
-BarLayer::BarLayer(const QRect& deviceArea) :
-    m_area(deviceArea), m_image(deviceArea.size(), QImage::Format_ARGB32_Premultiplied)
+Layer::Layer(const QRect& deviceArea) : m_area(deviceArea), m_image(deviceArea.size(), QImage::Format_ARGB32_Premultiplied)
 {
     m_image.fill(Qt::transparent);
+}
+
+Layer::Layer(const QPainter& p, const QRectF& localArea) : Layer(p.deviceTransform().mapRect(localArea).toAlignedRect()) {}
+
+void Layer::begin(QPainter& into, const QPainter& p)
+{
+    into.begin(&m_image);
+    into.setRenderHints(p.renderHints());
+    into.setTransform(p.deviceTransform() * QTransform::fromTranslate(-m_area.left(), -m_area.top()));
+}
+
+void Layer::copyRow(int from, const QList<int>& rows)
+{
+    const qsizetype bytes = m_image.bytesPerLine();
+    const int source = from - m_area.top();
+    for (int row : rows)
+        if (row != from)
+            std::copy_n(m_image.constScanLine(source), bytes, m_image.scanLine(row - m_area.top()));
+}
+
+void Layer::paint(QPainter& p) const
+{
+    p.drawImage(localOf(p, m_area.left(), m_area.top()), m_image);
 }
 
 void BarLayer::blend(int x1, int y1, int x2, int y2, QRgb premultiplied)
@@ -83,9 +100,13 @@ void BarLayer::blend(int x1, int y1, int x2, int y2, QRgb premultiplied)
     x2 = std::min(x2 - m_area.left(), m_image.width() - 1);
     y1 = std::max(y1 - m_area.top(), 0);
     y2 = std::min(y2 - m_area.top(), m_image.height() - 1);
+    if (x1 > x2 || y1 > y2)
+        return;
     const quint32 rest = 255 - qAlpha(premultiplied);
+    uchar* bits = m_image.bits();
+    const qsizetype stride = m_image.bytesPerLine();
     for (int y = y1; y <= y2; ++y) {
-        auto* line = reinterpret_cast<quint32*>(m_image.scanLine(y));
+        auto* line = reinterpret_cast<quint32*>(bits + y * stride);
         for (int x = x1; x <= x2; ++x)
             line[x] = premultiplied + scaleChannels(line[x], rest);
     }
@@ -109,9 +130,5 @@ void BarLayer::add(const QRectF& deviceRect, QRgb fill, QRgb outline)
         blend(x2, y1 + 1, x2, y2 - 1, pen);
 }
 
-void BarLayer::paint(QPainter& p) const
-{
-    p.drawImage(localOf(p, m_area.left(), m_area.top()), m_image);
-}
 
 } // namespace ChartRaster

@@ -26,24 +26,44 @@ int deviceRow(const QPainter& p, double y);
 // line itself would give there. Requires wholePixels(p).
 void drawLineOnRows(QPainter& p, double x1, double x2, double y, const QList<int>& rows, const QRectF& clip);
 
-// Bars composited in an image the size of an area of device pixels and drawn in one call:
-// each bar is its fill and then its outline, one pixel wide, blended over what lies below in
-// the order added, as the painter would do with whole-pixel rectangles.
-class BarLayer
+// An image over an area of device pixels, transparent at first, drawn at its device position in
+// one call. What is drawn into it and then drawn through a painter lands where drawing through
+// that painter would have put it.
+class Layer
 {
 public:
-    explicit BarLayer(const QRect& deviceArea);
+    Layer() = default;
+    explicit Layer(const QRect& deviceArea);
+    // The layer over the device pixels that the local rectangle touches in p.
+    Layer(const QPainter& p, const QRectF& localArea);
 
-    // A rectangle in device pixels with its fill and outline colours (not premultiplied).
-    void add(const QRectF& deviceRect, QRgb fill, QRgb outline);
+    bool isNull() const { return m_image.isNull(); }
+    QRect area() const { return m_area; }
+    // Opens into on the image with p's local coordinates and render hints.
+    void begin(QPainter& into, const QPainter& p);
+    // Copies the device row from onto each of the device rows given (all within the area).
+    void copyRow(int from, const QList<int>& rows);
     // Draws the layer at its device position. Requires wholePixels(p).
     void paint(QPainter& p) const;
 
-private:
-    void blend(int x1, int y1, int x2, int y2, QRgb premultiplied);
-
+protected:
     QRect m_area;
     QImage m_image;
+};
+
+// Bars composited in a layer: each bar is its fill and then its outline, one pixel wide, blended
+// over what lies below in the order added, as the painter would do with whole-pixel rectangles.
+class BarLayer : public Layer
+{
+public:
+    BarLayer() = default;
+    explicit BarLayer(const QRect& deviceArea) : Layer(deviceArea) {}
+
+    // A rectangle in device pixels with its fill and outline colours (not premultiplied).
+    void add(const QRectF& deviceRect, QRgb fill, QRgb outline);
+
+private:
+    void blend(int x1, int y1, int x2, int y2, QRgb premultiplied);
 };
 
 } // namespace ChartRaster
