@@ -62,6 +62,8 @@ private slots:
     void shouldFollowTheLabelFont();
     void shouldPaintADensePlanAsBeforeToTheEye();
     void shouldPrintADensePlanAsTextAndRectangles();
+    void shouldPaintADensePlanAnewAfterAChange_data();
+    void shouldPaintADensePlanAnewAfterAChange();
 };
 
 void TestChartPaintCache::shouldPaintASmallPlanAsBefore_data()
@@ -208,6 +210,10 @@ void TestChartPaintCache::shouldPrintADensePlanAsTextAndRectangles()
     Chart chart;
     fillDensePlan(chart, 1500);
     chart.series().add(encodeDate(2031, 1, 1), encodeDate(2031, 1, 3), 2000, QStringLiteral("Harbour walk"), 0xFF0000);
+    // The same painter has painted the plan on the screen before and kept pictures of it.
+    ChartPainter painter(chart);
+    picture(painter, QSize(900, 400), QRectF(0, 0, 900, 400));
+    picture(painter, QSize(900, 400), QRectF(0, 0, 900, 400));
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("chart.pdf"));
     {
@@ -218,7 +224,6 @@ void TestChartPaintCache::shouldPrintADensePlanAsTextAndRectangles()
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         QPainter p(&writer);
         p.scale(writer.resolution() / 25.4, writer.resolution() / 25.4);
-        ChartPainter painter(chart);
         painter.paint(p, QRectF(10, 10, 270, 180), 25.4 / 96);
         QCOMPARE(painter.barsDrawn(), 1501);
     }
@@ -230,6 +235,88 @@ void TestChartPaintCache::shouldPrintADensePlanAsTextAndRectangles()
     text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     QVERIFY(text.waitForFinished(60000));
     QVERIFY(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("Harbour walk")));
+}
+
+void TestChartPaintCache::shouldPaintADensePlanAnewAfterAChange_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("rows scrolled") << QStringLiteral("rows");
+    QTest::newRow("days zoomed") << QStringLiteral("days");
+    QTest::newRow("rows upside down") << QStringLiteral("inverted");
+    QTest::newRow("a smaller chart") << QStringLiteral("resize");
+    QTest::newRow("the chart moved on the device") << QStringLiteral("moved");
+    QTest::newRow("another label font") << QStringLiteral("font");
+    QTest::newRow("the bars opaque") << QStringLiteral("transparency");
+    QTest::newRow("thinner bars") << QStringLiteral("bar height");
+    QTest::newRow("the plan filled anew") << QStringLiteral("refill");
+    QTest::newRow("smoothed edges") << QStringLiteral("antialiasing");
+}
+
+void TestChartPaintCache::shouldPaintADensePlanAnewAfterAChange()
+{
+    // GIVEN a painter that has painted a dense plan twice, the second time from what it kept
+    QFETCH(QString, change);
+    Chart chart;
+    fillDensePlan(chart, 3000);
+    const QSize size(900, 400);
+    const auto paintOn = [&](ChartPainter& painter, const QRectF& target, bool smooth) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing, smooth);
+        painter.paint(p, target, 1.0);
+        return image;
+    };
+    ChartPainter painter(chart);
+    const QImage first = paintOn(painter, QRectF(QPointF(0, 0), size), false);
+    QCOMPARE(paintOn(painter, QRectF(QPointF(0, 0), size), false), first);
+
+    // WHEN something the picture shows or its place changes
+    QRectF target(QPointF(0, 0), size);
+    bool smooth = false;
+    ChartAxis& left = chart.leftAxis();
+    ChartAxis& bottom = chart.bottomAxis();
+    GanttSeries& s = chart.series();
+    if (change == u"rows")
+        left.setMinMax(left.minimum() + 300, left.maximum() + 300);
+    else if (change == u"days")
+        bottom.setMinMax(bottom.minimum() + 200, bottom.maximum() - 400);
+    else if (change == u"inverted")
+        left.setInverted(false);
+    else if (change == u"resize")
+        target = QRectF(0, 0, 700, 330);
+    else if (change == u"moved")
+        target = QRectF(40, 30, 700, 330);
+    else if (change == u"font")
+        left.setLabelFont(QFont(QStringLiteral("Times New Roman"), 12));
+    else if (change == u"transparency")
+        s.setTransparency(0);
+    else if (change == u"bar height")
+        s.setBarHalfHeight(2);
+    else if (change == u"refill") {
+        // the same bars under other labels, and a few long ones
+        QList<GanttSeries::Point> points;
+        for (int i = 0; i < s.count(); ++i)
+            points.append(s.point(i));
+        s.clear();
+        for (const GanttSeries::Point& point : points)
+            s.add(point.start, point.end, point.y, QStringLiteral("Stop %1").arg(int(point.y) % 37), point.color);
+        for (int i = 0; i < 10; ++i)
+            s.add(encodeDate(2035, 1, 1), encodeDate(2035, 3, 1), i * 300 + 1, QStringLiteral("Grand tour"), 0xFF00FF);
+    } else if (change == u"antialiasing")
+        smooth = true;
+    const QImage after = paintOn(painter, target, smooth);
+
+    // THEN the painter paints what a painter that never saw the old state paints
+    ChartPainter fresh(chart);
+    QCOMPARE(after, paintOn(fresh, target, smooth));
+    QVERIFY(after != first);
+    if (change == u"resize" || change == u"moved") {
+        // and keeps to its new place: the same picture a little further on the device as well
+        ChartPainter elsewhere(chart);
+        const QImage shifted = paintOn(elsewhere, target.translated(3, 2), smooth);
+        QCOMPARE(paintOn(painter, target.translated(3, 2), smooth), shifted);
+    }
 }
 
 QTEST_MAIN(TestChartPaintCache)
