@@ -303,8 +303,12 @@ void ChartPainter::paintGrid(QPainter& p)
             // the same device row share one line.
             const GanttSeries& s = m_chart.series();
             QList<std::pair<int, double>> rows; // device row, position
-            for (int i : m_rows)
-                rows.append({ChartRaster::deviceRow(p, mapY(s.y(i))), mapY(s.y(i))});
+            const QTransform device = p.deviceTransform();
+            rows.reserve(m_rows.size());
+            for (int i : m_rows) {
+                const double y = mapY(s.y(i));
+                rows.append({ChartRaster::deviceRow(device, y), y});
+            }
             std::sort(rows.begin(), rows.end());
             rows.erase(std::unique(rows.begin(), rows.end(),
                                    [](const auto& a, const auto& b) { return a.first == b.first; }),
@@ -372,6 +376,8 @@ int ChartPainter::drawBars(QPainter& p, int first, int last, ChartRaster::BarLay
     quint32 lastColor = 0;
     bool haveColor = false;
     QRgb fill = 0, outline = 0;
+    // Plans take their colours from a short list; each is turned into a fill and an outline once.
+    QHash<quint32, std::pair<QColor, QColor>> colours;
     for (int i = first; i < last; ++i) {
         QRectF r = barRect(i);
         if (r.right() < m_plotPx.left() || r.left() > m_plotPx.right() || r.bottom() < m_plotPx.top() ||
@@ -380,12 +386,16 @@ int ChartPainter::drawBars(QPainter& p, int first, int last, ChartRaster::BarLay
         // Far outside the plot the positions grow without bound; draw only the part in view.
         r = r.intersected(m_plotPx.adjusted(-1, -1, 1, 1));
         if (!haveColor || s.color(i) != lastColor) {
-            const QColor c = barColor(s.color(i), s.transparency());
-            fill = c.rgba();
-            outline = c.darker(150).rgba();
+            auto known = colours.constFind(s.color(i));
+            if (known == colours.cend()) {
+                const QColor c = barColor(s.color(i), s.transparency());
+                known = colours.insert(s.color(i), {c, c.darker(150)});
+            }
+            fill = known->first.rgba();
+            outline = known->second.rgba();
             if (!layer) {
-                p.setBrush(c);
-                p.setPen(QPen(c.darker(150), 1));
+                p.setBrush(known->first);
+                p.setPen(QPen(known->second, 1));
             }
             lastColor = s.color(i);
             haveColor = true;
@@ -503,10 +513,12 @@ void ChartPainter::drawTextLabels(QPainter& p, const QFont& font)
     if (axis.labelSeparation() <= 0 && p.deviceTransform().type() <= QTransform::TxScale) {
         // Labels are right-aligned in one colour: those on the same device row with the same
         // width in device pixels cover the same box, and one of them stands for the rest.
-        const double scale = p.deviceTransform().m11();
+        const QTransform device = p.deviceTransform();
+        const double scale = device.m11();
         QList<std::pair<std::pair<int, int>, int>> keyed; // (device row, width), point
+        keyed.reserve(rows.size());
         for (int i : rows)
-            keyed.append({{ChartRaster::deviceRow(p, mapY(s.y(i))), int(std::lround(widths[i] * scale))}, i});
+            keyed.append({{ChartRaster::deviceRow(device, mapY(s.y(i))), int(std::lround(widths[i] * scale))}, i});
         std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         rows.clear();
         int lastRow = std::numeric_limits<int>::min();

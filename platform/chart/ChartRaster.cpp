@@ -40,8 +40,13 @@ bool wholePixels(const QPainter& p)
 
 int deviceRow(const QPainter& p, double y)
 {
+    return deviceRow(p.deviceTransform(), y);
+}
+
+int deviceRow(const QTransform& device, double y)
+{
     // An aliased one-pixel line covers the row its position falls in.
-    return int(std::floor(p.deviceTransform().map(QPointF(0, y)).y()));
+    return int(std::floor(device.map(QPointF(0, y)).y()));
 }
 
 void drawLineOnRows(QPainter& p, double x1, double x2, double y, const QList<int>& rows, const QRectF& clip)

@@ -17,8 +17,10 @@ namespace ChartRaster {
 // image drawn at a local position lands exactly on the device pixels meant.
 bool wholePixels(const QPainter& p);
 
-// The device pixel row a horizontal one-pixel line at local height y falls on.
+// The device pixel row a horizontal one-pixel line at local height y falls on, for the painter
+// or for its device transform.
 int deviceRow(const QPainter& p, double y);
+int deviceRow(const QTransform& device, double y);
 
 // Draws the horizontal line from x1 to x2 at local height y with the painter's pen, within the
 // local clip rectangle, once on each of the device rows given (ascending). The line is drawn by
