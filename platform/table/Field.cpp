@@ -18,13 +18,14 @@ EConvertError cannotAccess(const FieldDef& def, const char* as)
 
 bool Field::isNull() const
 {
-    return m_table->readValue(m_index).isNull();
+    // An empty field holds no value at all; isValid is the cheap test for that.
+    return !m_table->readValue(m_index).isValid();
 }
 
 QVariant Field::value() const
 {
     const QVariant& v = m_table->readValue(m_index);
-    if (v.isNull())
+    if (!v.isValid())
         return {};
     if (m_def.type == FieldType::Blob)
         return asBytes();
@@ -47,10 +48,10 @@ void Field::clear()
 QString Field::asString() const
 {
     const QVariant& v = m_table->readValue(m_index);
-    if (v.isNull())
+    if (!v.isValid())
         return {};
     switch (m_def.type) {
-    case FieldType::String: return v.toString();
+    case FieldType::String: return v.value<QString>(); // no conversion: stored as QString
     case FieldType::Date: return Format::formatDateTime(QStringLiteral("ddddd"), v.toDouble());
     case FieldType::Time: return Format::formatDateTime(QStringLiteral("tt"), v.toDouble());
     case FieldType::Boolean: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
@@ -69,7 +70,7 @@ void Field::setAsString(const QString& text)
 bool Field::asBoolean() const
 {
     const QVariant& v = m_table->readValue(m_index);
-    if (v.isNull())
+    if (!v.isValid())
         return false;
     switch (m_def.type) {
     case FieldType::Boolean: return v.toBool();
@@ -90,7 +91,7 @@ void Field::setAsBoolean(bool b)
 DateTime Field::asDateTime() const
 {
     const QVariant& v = m_table->readValue(m_index);
-    if (v.isNull())
+    if (!v.isValid())
         return 0;
     switch (m_def.type) {
     case FieldType::Date:
@@ -108,13 +109,13 @@ void Field::setAsDateTime(DateTime v)
 double Field::asFloat() const
 {
     const QVariant& v = m_table->readValue(m_index);
-    if (v.isNull())
+    if (!v.isValid())
         return 0;
     switch (m_def.type) {
     case FieldType::Date:
-    case FieldType::Time: return v.toDouble();
+    case FieldType::Time: return v.value<double>();
     case FieldType::Currency: return v.value<Currency>().toDouble();
-    case FieldType::AutoInc: return double(v.toLongLong());
+    case FieldType::AutoInc: return double(v.value<qint64>());
     case FieldType::String: return Format::strToFloat(v.toString());
     default: throw cannotAccess(m_def, "Float");
     }
@@ -128,7 +129,7 @@ void Field::setAsFloat(double v)
 Currency Field::asCurrency() const
 {
     const QVariant& v = m_table->readValue(m_index);
-    if (v.isNull())
+    if (!v.isValid())
         return {};
     switch (m_def.type) {
     case FieldType::Currency: return v.value<Currency>();
@@ -148,7 +149,7 @@ void Field::setAsCurrency(Currency v)
 QByteArray Field::asBytes() const
 {
     const QVariant& v = m_table->readValue(m_index);
-    if (v.isNull())
+    if (!v.isValid())
         return {};
     if (v.typeId() == QMetaType::QByteArray)
         return v.toByteArray();

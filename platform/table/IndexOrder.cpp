@@ -27,7 +27,8 @@ template<typename T> int threeWay(const T& a, const T& b)
 // values many times per change, and a conversion through QVariant costs more than the rest.
 int compareValue(FieldType type, const QVariant& a, const QVariant& b)
 {
-    const bool an = a.isNull(), bn = b.isNull();
+    // An empty field is a QVariant without a value; isValid is the cheap test for that.
+    const bool an = !a.isValid(), bn = !b.isValid();
     if (an || bn)
         return an == bn ? 0 : (an ? -1 : 1);
     const int ta = a.typeId(), tb = b.typeId();
@@ -54,7 +55,7 @@ int compareValue(FieldType type, const QVariant& a, const QVariant& b)
 KeyPart keyPart(FieldType type, const QVariant& v)
 {
     KeyPart k;
-    k.null = v.isNull();
+    k.null = !v.isValid();
     if (k.null)
         return k;
     switch (type) {

@@ -137,19 +137,18 @@ void Table::open()
         throw EDatabaseError(QStringLiteral("Table '%1' has no RecordID field").arg(m_tableName));
 
     std::unordered_map<qint64, TableRow> rows;
-    rows.reserve(store->rows().size());
+    std::vector<TableStore::Row> stored = store->rows();
+    rows.reserve(stored.size());
     // Rows by slot, to read the cached order; slots are dense (deleted rows' slots are reused).
-    quint32 slotEnd = 0;
-    for (const TableStore::Row& r : store->rows())
-        slotEnd = std::max(slotEnd, r.slot + 1);
+    const quint32 slotEnd = stored.empty() ? 0 : stored.back().slot + 1;
     std::vector<TableRow*> bySlot(slotEnd, nullptr);
-    for (const TableStore::Row& r : store->rows()) {
+    for (TableStore::Row& r : stored) {
         TableRow row;
         row.slot = r.slot;
-        row.values = r.values;
+        row.values = std::move(r.values);
         while (row.values.size() < schema.fields.size())
             row.values.append(QVariant());
-        row.recordId = row.values.at(recordIdField).toLongLong();
+        row.recordId = row.values.at(recordIdField).value<qint64>();
         auto [it, inserted] = rows.emplace(row.recordId, std::move(row));
         if (!inserted)
             throw EDatabaseError(QStringLiteral("Table '%1' is damaged: RecordID %2 occurs twice")

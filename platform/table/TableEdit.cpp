@@ -133,7 +133,7 @@ void Table::postRow()
         fresh.values = stored.values;
         while (fresh.values.size() < s.schema.fields.size())
             fresh.values.append(QVariant());
-        fresh.recordId = fresh.values.at(s.recordIdField).toLongLong();
+        fresh.recordId = fresh.values.at(s.recordIdField).value<qint64>();
         row = &s.rows.emplace(fresh.recordId, std::move(fresh)).first->second;
     } else {
         auto it = s.rows.find(s.editedId);
@@ -223,7 +223,7 @@ void Table::appendRows(const QList<QVariantList>& rows)
         TableRow fresh;
         fresh.slot = r.slot;
         fresh.values = r.values;
-        fresh.recordId = fresh.values.at(s.recordIdField).toLongLong();
+        fresh.recordId = fresh.values.at(s.recordIdField).value<qint64>();
         TableRow* row = &s.rows.emplace(fresh.recordId, std::move(fresh)).first->second;
         row->passes = !s.activeFilter || s.activeFilter->matches(row->values);
         if (row->passes && s.activeFilter)

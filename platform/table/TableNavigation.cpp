@@ -172,15 +172,20 @@ bool Table::locateKey(int orderIndex, const QVariantList& values)
     // Key values take the form of their fields (a date-time searched in a Date field keeps its
     // date); strings are compared exactly, not cut to the field's size.
     QVariantList key;
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        FieldDef def = d->schema.fields.at(o.fieldPositions()[size_t(i)]);
-        key.append(FieldValue::fromVariant(def, values.at(i)));
-    }
+    key.reserve(values.size());
+    for (qsizetype i = 0; i < values.size(); ++i)
+        key.append(FieldValue::fromVariant(d->schema.fields.at(o.fieldPositions()[size_t(i)]), values.at(i)));
     leaveRow();
     for (int p = o.lowerBound(key); p < o.size() && o.compareKey(o.at(p)->values, key) == 0; ++p) {
         const TableRow* row = o.at(p);
         if (d->passes(*row)) {
-            placeOn(row);
+            if (orderIndex == d->current) {
+                // Found in the order in force: its place is known.
+                d->pos = p;
+                d->eof = d->bof = false;
+            } else {
+                placeOn(row);
+            }
             sendRecordChanged();
             return true;
         }

@@ -80,6 +80,7 @@ private slots:
     void shouldAddNothingWhenARowIsRefused();
     void shouldWriteTheRowsInOneDurableWrite();
     void shouldAddNothingWhenAWriteFails();
+    void shouldReadALargeTableBackExactly();
 };
 
 void TestTableBatch::shouldAddEveryRowAndKeepThemAfterReopening()
@@ -238,6 +239,51 @@ void TestTableBatch::shouldAddNothingWhenAWriteFails()
         QCOMPARE(r.t.recordCount(), 17);
     }
     QCOMPARE(failed, steps - 2); // all but the mark's write and sync
+}
+
+// Enough rows that opening shares the reading out between two threads, with short names and
+// labels that come back from shared strings: every value as it was written, and damage in
+// the last rows still found.
+void TestTableBatch::shouldReadALargeTableBackExactly()
+{
+    TempProject p;
+    QList<QVariantList> rows;
+    const QStringList days = {QStringLiteral("Mon"), QStringLiteral("Tue"), QStringLiteral("Wen"), QStringLiteral("Thu"),
+                              QStringLiteral("Fri"), QStringLiteral("Sat"), QStringLiteral("Sun"), QString()};
+    for (int i = 0; i < 15000; ++i) {
+        QVariantList row = eventValues(*p, QStringLiteral("E%1").arg(i, 0, 36), day(2030, 1, 1) + i % 700,
+                                       i % 97 == 0 ? QVariant(QByteArray(40 + i % 50, char('A' + i % 26))) : QVariant());
+        row[p->schema().fieldIndex(P::Day)] = days[i % days.size()];
+        rows.append(row);
+    }
+    p->appendRows(rows);
+    const QStringList before = contents(*p);
+    QCOMPARE(before.size(), 15000);
+    p->close();
+    QFile::remove(p.dir.filePath(QStringLiteral("Trip.idx"))); // every order built from the rows read
+    p->open();
+    QCOMPARE(contents(*p), before);
+    QVERIFY(p->findKey({QStringLiteral("E%1").arg(14321, 0, 36)}));
+    QCOMPARE(p->fieldByName(P::Day).asString(), days[14321 % days.size()]);
+    p->close();
+
+    // A damaged copy far into the file (a letter of a late row's name): found, as in the first rows.
+    QFile dat(p.dir.filePath(QStringLiteral("Trip.dat")));
+    QVERIFY(dat.open(QIODevice::ReadWrite));
+    QByteArray bytes = dat.readAll();
+    const QString late = QStringLiteral("E%1").arg(14900, 0, 36);
+    const qsizetype at = bytes.indexOf(QByteArray(reinterpret_cast<const char*>(late.utf16()), late.size() * 2));
+    QVERIFY(at > bytes.size() / 2);
+    bytes[at + 2] = char(bytes[at + 2] ^ 0x5a);
+    QVERIFY(dat.seek(0));
+    QCOMPARE(dat.write(bytes), bytes.size());
+    dat.close();
+    try {
+        p->open();
+        QFAIL("a damaged table opened");
+    } catch (const EDatabaseError& e) {
+        QVERIFY2(e.message().contains(QLatin1String("has no readable copy")), qPrintable(e.message()));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestTableBatch)

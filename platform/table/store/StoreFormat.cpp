@@ -385,43 +385,62 @@ void encodeRow(const TableSchema& schema, const RowValues& values, char* p)
     }
 }
 
-bool decodeRow(const TableSchema& schema, const char* p, RowValues* values)
+QString ShortTexts::take(const char* units, int n)
 {
-    RowValues out;
-    out.reserve(schema.fields.size());
+    uint hash = uint(n);
+    for (int i = 0; i < 2 * n; ++i)
+        hash = hash * 31 + uchar(units[i]);
+    QString& seen = m_seen[hash % m_seen.size()];
+    bool same = seen.size() == n;
+    for (int i = 0; same && i < n; ++i)
+        same = seen.at(i).unicode() == get<quint16>(units + 2 * i);
+    if (!same) {
+        seen = QString(qsizetype(n), Qt::Uninitialized);
+        qFromLittleEndian<quint16>(units, n, seen.data());
+    }
+    return seen;
+}
+
+bool decodeRow(const TableSchema& schema, const char* p, RowValues* values, ShortTexts* texts)
+{
+    RowValues out(schema.fields.size());
+    QVariant* v = out.data();
     for (const FieldDef& f : schema.fields) {
+        QVariant& value = *v++;
         const int size = fieldPayloadSize(f);
         const quint8 present = quint8(p[0]);
         const char* at = p + kPresenceSize;
         p += size;
         if (present > 1)
             return false;
-        if (present == 0) {
-            out.append(QVariant());
+        if (present == 0)
             continue;
-        }
         switch (f.type) {
         case FieldType::String: {
             const quint16 n = get<quint16>(at);
             if (n > 2 * f.size)
                 return false;
+            if (texts && n <= ShortTexts::kMaxLength) {
+                value = texts->take(at + kStringLengthSize, n);
+                break;
+            }
             QString s(qsizetype(n), Qt::Uninitialized);
             qFromLittleEndian<quint16>(at + kStringLengthSize, n, s.data());
-            out.append(s);
+            value = std::move(s);
             break;
         }
         case FieldType::Date:
-        case FieldType::Time: out.append(getDouble(at)); break;
-        case FieldType::Currency: out.append(QVariant::fromValue(Currency::fromUnits(get<qint64>(at)))); break;
+        case FieldType::Time: value = getDouble(at); break;
+        case FieldType::Currency: value = QVariant::fromValue(Currency::fromUnits(get<qint64>(at))); break;
         case FieldType::Boolean:
             if (quint8(at[0]) > 1)
                 return false;
-            out.append(at[0] == 1);
+            value = at[0] == 1;
             break;
-        case FieldType::AutoInc: out.append(QVariant::fromValue(get<qint64>(at))); break;
+        case FieldType::AutoInc: value = QVariant::fromValue(get<qint64>(at)); break;
         case FieldType::Blob: {
             const BlobRef ref{get<quint32>(at), get<quint32>(at + 4), get<quint32>(at + 8)};
-            out.append(QVariant::fromValue(ref));
+            value = QVariant::fromValue(ref);
             break;
         }
         }

@@ -4,7 +4,10 @@
 
 #include "platform/core/Exception.h"
 
+#include <atomic>
 #include <cstring>
+#include <exception>
+#include <thread>
 
 using namespace StoreFormat;
 using Kind = ScanReporter::Kind;
@@ -46,7 +49,8 @@ bool sameTable(const char* p, const DatHeader& dat)
         && get<quint32>(p + kBlobBlockSizeOffset) == quint32(props.blobBlockSize);
 }
 
-ScannedCopy scanCopy(const char* p, qsizetype available, const DatHeader& header, quint32 slot, RowValues* values)
+ScannedCopy scanCopy(const char* p, qsizetype available, const DatHeader& header, quint32 slot, RowValues* values,
+                     ShortTexts* texts = nullptr)
 {
     ScannedCopy c;
     const int size = header.copySize;
@@ -75,7 +79,7 @@ ScannedCopy scanCopy(const char* p, qsizetype available, const DatHeader& header
     } else if (c.seq == 0 || ownSlot != slot || (state != kStateRow && state != kStateDeleted && state != kStateBatchRow)
                || highestId < 0 || slot >= slotCount) {
         c.problem = QStringLiteral("passes its checksum but names slot %1, state %2, write %3").arg(ownSlot).arg(state).arg(c.seq);
-    } else if (state != kStateDeleted && !decodeRow(header.schema, p + kCopyPayloadOffset, values)) {
+    } else if (state != kStateDeleted && !decodeRow(header.schema, p + kCopyPayloadOffset, values, texts)) {
         c.problem = QStringLiteral("passes its checksum but its values are not a row of this table");
     } else {
         c.state = ScannedCopy::State::Valid;
@@ -86,6 +90,78 @@ ScannedCopy scanCopy(const char* p, qsizetype available, const DatHeader& header
     }
     return c;
 }
+
+// The newest write seen, and the newest one before it (for a batch: the table as it was
+// before), over the valid copies seen.
+struct WriteTracker
+{
+    struct Write
+    {
+        quint64 seq = 0;
+        quint32 slotCount = 0;
+        bool batch = false;
+    } newest, previous;
+    qint64 highestId = 0;
+
+    void add(const Write& w)
+    {
+        if (w.seq > newest.seq) {
+            previous = newest;
+            newest = w;
+        } else if (w.seq < newest.seq && w.seq > previous.seq) {
+            previous = w;
+        }
+    }
+    void add(const WriteTracker& other)
+    {
+        add(other.newest);
+        add(other.previous);
+        highestId = std::max(highestId, other.highestId);
+    }
+};
+
+// Slots a thread takes at a time; a chunk of fewer than two pieces is not worth a second thread.
+constexpr qint64 kSlotsForAThread = 1024;
+
+// Slots of one chunk of .dat as read: checks both copies of each and keeps the winner's values.
+struct SlotRange
+{
+    const char* bytes;
+    qsizetype size;
+    const DatHeader& header;
+    quint32 firstSlot;
+    ScannedSlot* scanned; // of firstSlot onwards
+
+    // Slots begin to end (counted in the chunk); what they tell of the writes.
+    WriteTracker scan(qint64 begin, qint64 end) const
+    {
+        WriteTracker writes;
+        ShortTexts texts;
+        const qint64 copySize = header.copySize;
+        for (qint64 k = begin; k < end; ++k) {
+            const quint32 slot = firstSlot + quint32(k);
+            ScannedSlot& s = scanned[k];
+            RowValues values[2];
+            for (int c = 0; c < 2; ++c) {
+                const qint64 at = k * 2 * copySize + c * copySize;
+                s.copies[c] = scanCopy(bytes + at, size - at, header, slot, &values[c], &texts);
+                const ScannedCopy& copy = s.copies[c];
+                if (copy.state != ScannedCopy::State::Valid)
+                    continue;
+                writes.add(WriteTracker::Write{copy.seq, copy.slotCount, copy.batch});
+                writes.highestId = std::max(writes.highestId, copy.highestId);
+            }
+            const ScannedCopy* cs = s.copies;
+            if (cs[0].state == ScannedCopy::State::Valid && (cs[1].state != ScannedCopy::State::Valid || cs[0].seq >= cs[1].seq))
+                s.winner = 0;
+            else if (cs[1].state == ScannedCopy::State::Valid)
+                s.winner = 1;
+            if (s.winner >= 0)
+                s.values = std::move(values[s.winner]);
+        }
+        return writes;
+    }
+};
 
 } // namespace
 
@@ -228,44 +304,48 @@ SlotScan scanSlots(File& dat, const DatHeader& header, ScanReporter& reporter)
     }
     scan.all.resize(size_t(slotsInFile));
     const qint64 chunkSlots = std::max<qint64>(1, (4 << 20) / slotSize); // read about 4 MiB at a time
-    // The newest write, and the newest one before it (for a batch: the table as it was before).
-    struct Write
-    {
-        quint64 seq = 0;
-        quint32 slotCount = 0;
-        bool batch = false;
-    } newest, previous;
+    WriteTracker writes;
     for (qint64 first = 0; first < slotsInFile; first += chunkSlots) {
         const qint64 count = std::min(chunkSlots, slotsInFile - first);
         const QByteArray chunk = dat.read(header.slotBase + first * slotSize, count * slotSize);
-        for (qint64 k = 0; k < count; ++k) {
-            const quint32 slot = quint32(first + k);
-            ScannedSlot& s = scan.all[slot];
-            RowValues values[2];
-            for (int c = 0; c < 2; ++c) {
-                const qint64 at = k * slotSize + c * copySize;
-                s.copies[c] = scanCopy(chunk.constData() + at, chunk.size() - at, header, slot, &values[c]);
-                const ScannedCopy& copy = s.copies[c];
-                if (copy.state != ScannedCopy::State::Valid)
-                    continue;
-                const Write w{copy.seq, copy.slotCount, copy.batch};
-                if (w.seq > newest.seq) {
-                    previous = newest;
-                    newest = w;
-                } else if (w.seq < newest.seq && w.seq > previous.seq) {
-                    previous = w;
-                }
-                scan.highestId = std::max(scan.highestId, copy.highestId);
-            }
-            const ScannedCopy* cs = s.copies;
-            if (cs[0].state == ScannedCopy::State::Valid && (cs[1].state != ScannedCopy::State::Valid || cs[0].seq >= cs[1].seq))
-                s.winner = 0;
-            else if (cs[1].state == ScannedCopy::State::Valid)
-                s.winner = 1;
-            if (s.winner >= 0)
-                s.values = std::move(values[s.winner]);
+        const SlotRange whole{chunk.constData(), chunk.size(), header, quint32(first), scan.all.data() + first};
+        // Each slot's copies are checked and decoded on their own, so a large chunk is shared
+        // out in pieces between this thread and one more, each taking the next piece when done
+        // with one (a busy second core then leaves the work to this one). The file is read here.
+        if (count < 2 * kSlotsForAThread) {
+            writes.add(whole.scan(0, count));
+            continue;
         }
+        std::atomic<qint64> next{0};
+        const auto work = [&next, &whole, count] {
+            WriteTracker found;
+            for (qint64 begin; (begin = next.fetch_add(kSlotsForAThread)) < count;)
+                found.add(whole.scan(begin, std::min(count, begin + kSlotsForAThread)));
+            return found;
+        };
+        WriteTracker second;
+        std::exception_ptr failure;
+        std::thread helper([&] {
+            try {
+                second = work();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+        try {
+            writes.add(work());
+        } catch (...) {
+            next = count; // nothing more for the helper to start
+            helper.join();
+            throw;
+        }
+        helper.join();
+        if (failure)
+            std::rethrow_exception(failure);
+        writes.add(second);
     }
+    const WriteTracker::Write newest = writes.newest, previous = writes.previous;
+    scan.highestId = writes.highestId;
     scan.newestSeq = newest.seq;
     scan.highestSeq = newest.seq;
     quint32 expectedSlots = newest.slotCount; // as the newest write records them

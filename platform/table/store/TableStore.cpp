@@ -72,7 +72,7 @@ public:
     std::optional<IdxContent> readIdx();
 
     const TableSchema& schema() const override { return m_header.schema; }
-    const std::vector<Row>& rows() const override;
+    std::vector<Row> rows() const override;
     QByteArray readBlob(const BlobRef& ref) override;
     const Row& insert(const RowValues& values) override;
     std::vector<Row> insertAll(const std::vector<RowValues>& rows) override;
@@ -116,9 +116,6 @@ private:
     // while its slot is live (m_slots[slot].state == kStateRow).
     std::vector<Row> m_bySlot;
     qsizetype m_liveRows = 0;
-    // rows(): the live rows in slot order, rebuilt on demand after an insert or remove.
-    mutable std::vector<Row> m_view;
-    mutable bool m_viewStale = true;
     std::set<quint32> m_freeSlots;    // slots below m_slots.size() without a live row
     std::vector<bool> m_blockUsed;    // per .blb block: referenced by a committed row
     quint64 m_firstFree = 0;          // no free block lies below this one
@@ -200,7 +197,7 @@ void TableStoreImpl::loadSlots(ScanReporter& reporter)
         const ScannedCopy& win = s.copies[s.winner]; // the reporter threw for a slot without one
         m_slots[slot] = SlotInfo{win.seq, qint8(s.winner), win.rowState};
         if (win.rowState == kStateRow) {
-            m_highestId = std::max(m_highestId, s.values.last().toLongLong());
+            m_highestId = std::max(m_highestId, s.values.last().value<qint64>());
             m_digest += digestTerm(slot, win.seq);
             m_bySlot[slot] = Row{slot, std::move(s.values)};
             ++m_liveRows;
@@ -220,17 +217,14 @@ void TableStoreImpl::loadSlots(ScanReporter& reporter)
     }
 }
 
-const std::vector<TableStore::Row>& TableStoreImpl::rows() const
+std::vector<TableStore::Row> TableStoreImpl::rows() const
 {
-    if (m_viewStale) {
-        m_view.clear();
-        m_view.reserve(size_t(m_liveRows));
-        for (quint32 slot = 0; slot < m_slots.size(); ++slot)
-            if (isLive(slot))
-                m_view.push_back(m_bySlot[slot]);
-        m_viewStale = false;
-    }
-    return m_view;
+    std::vector<Row> live;
+    live.reserve(size_t(m_liveRows));
+    for (quint32 slot = 0; slot < m_slots.size(); ++slot)
+        if (isLive(slot))
+            live.push_back(m_bySlot[slot]);
+    return live;
 }
 
 void TableStoreImpl::checkDocuments()
@@ -534,7 +528,6 @@ const TableStore::Row& TableStoreImpl::insert(const RowValues& values)
     Row& row = m_bySlot[slot];
     row = Row{slot, std::move(checked)};
     ++m_liveRows;
-    m_viewStale = true;
     return row;
 }
 
@@ -609,7 +602,6 @@ std::vector<TableStore::Row> TableStoreImpl::insertAll(const std::vector<RowValu
         stored.push_back(m_bySlot[slot]);
     }
     m_liveRows += qsizetype(rows.size());
-    m_viewStale = true;
     markBatchWhole(first);
     return stored;
 }
@@ -654,11 +646,6 @@ const TableStore::Row& TableStoreImpl::update(quint32 slot, const RowValues& val
     Row& row = m_bySlot[slot];
     releaseDocumentsOf(row.values, &checked);
     row.values = std::move(checked);
-    if (!m_viewStale) {
-        // Same rows, same order: the view's entry changes in place.
-        auto at = std::lower_bound(m_view.begin(), m_view.end(), slot, [](const Row& r, quint32 s) { return r.slot < s; });
-        at->values = row.values;
-    }
     return row;
 }
 
@@ -673,7 +660,6 @@ void TableStoreImpl::remove(quint32 slot)
     releaseDocumentsOf(row.values, nullptr);
     row.values = RowValues();
     --m_liveRows;
-    m_viewStale = true;
 }
 
 std::optional<std::vector<std::vector<quint32>>> TableStoreImpl::loadIndexOrder()

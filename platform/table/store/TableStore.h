@@ -101,8 +101,9 @@ public:
 
     // As stored: RecordID (FieldType::AutoInc) is the last field.
     virtual const TableSchema& schema() const = 0;
-    // The committed rows, in slot order; RecordID filled in.
-    virtual const std::vector<Row>& rows() const = 0;
+    // The committed rows, in slot order; RecordID filled in. Made on each call (the values
+    // are shared, not copied).
+    virtual std::vector<Row> rows() const = 0;
     // The document's bytes; throws EDatabaseError when they are missing or fail their checksum.
     virtual QByteArray readBlob(const BlobRef& ref) = 0;
 
