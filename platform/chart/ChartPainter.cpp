@@ -283,15 +283,39 @@ void ChartPainter::paintWalls(QPainter& p) const
 
 void ChartPainter::paintGrid(QPainter& p)
 {
+    const ChartAxis& bottom = m_chart.bottomAxis();
+    const ChartAxis& left = m_chart.leftAxis();
+    QList<double> columns; // where the vertical lines go
+    if (bottom.gridVisible())
+        for (double v : m_chart.axisLabels(bottom))
+            columns.append(mapX(v));
+    // A line on each of many rows of labels is kept as a picture, as the labels are.
+    if (!left.gridVisible() || left.labelStyle() != ChartAxis::LabelStyle::Text || m_rows.size() <= manyLabels ||
+        !ChartRaster::wholePixels(p)) {
+        drawGrid(p, columns);
+        return;
+    }
+    const GridKey key{m_chart.series().revision(), left.minimum(),      left.maximum(), left.inverted(),
+                      columns,                     m_plotPx,            p.deviceTransform(), p.renderHints()};
+    if (m_keptGrid.layer.isNull() || !(m_keptGrid.key == key)) {
+        ChartRaster::Layer layer(p, m_plotPx);
+        QPainter into;
+        layer.begin(into, p);
+        drawGrid(into, columns);
+        into.end();
+        m_keptGrid.layer = std::move(layer);
+        m_keptGrid.key = key;
+    }
+    m_keptGrid.layer.paint(p);
+}
+
+void ChartPainter::drawGrid(QPainter& p, const QList<double>& columns) const
+{
     p.save();
     p.setClipRect(m_plotPx);
     p.setPen(QPen(gridColor, 1, Qt::DotLine));
-    const ChartAxis& bottom = m_chart.bottomAxis();
-    if (bottom.gridVisible())
-        for (double v : m_chart.axisLabels(bottom)) {
-            const double x = mapX(v);
-            p.drawLine(QPointF(x, m_plotPx.top()), QPointF(x, m_plotPx.bottom()));
-        }
+    for (double x : columns)
+        p.drawLine(QPointF(x, m_plotPx.top()), QPointF(x, m_plotPx.bottom()));
     const ChartAxis& left = m_chart.leftAxis();
     if (left.gridVisible()) {
         const auto line = [&](double v) {

@@ -88,6 +88,17 @@ private:
         QRect deviceArea;
         bool operator==(const BarsKey&) const = default;
     };
+    struct GridKey
+    {
+        quint64 revision = 0;
+        double lo = 0, hi = 0; // the left axis's range
+        bool inverted = false;
+        QList<double> columns;
+        QRectF plotPx;
+        QTransform device;
+        QPainter::RenderHints hints;
+        bool operator==(const GridKey&) const = default;
+    };
     template<typename Key, typename Layer>
     struct Kept
     {
@@ -101,6 +112,7 @@ private:
     QList<int> rowsInView() const; // points whose row lies within the left axis's range
     void paintWalls(QPainter& p) const;
     void paintGrid(QPainter& p);
+    void drawGrid(QPainter& p, const QList<double>& columns) const;
     void paintBars(QPainter& p);
     int drawBars(QPainter& p, int first, int last, ChartRaster::BarLayer* layer) const;
     void paintBottomLabels(QPainter& p) const;
@@ -123,5 +135,6 @@ private:
     QList<int> m_rows; // rowsInView() at the last layout, for row labels
     RowLabels m_labels;
     Kept<RowLabelsKey, ChartRaster::Layer> m_keptLabels;
+    Kept<GridKey, ChartRaster::Layer> m_keptGrid;
     Kept<BarsKey, ChartRaster::BarLayer> m_keptBars;
 };

@@ -250,6 +250,8 @@ void TestChartPaintCache::shouldPaintADensePlanAnewAfterAChange_data()
     QTest::newRow("thinner bars") << QStringLiteral("bar height");
     QTest::newRow("the plan filled anew") << QStringLiteral("refill");
     QTest::newRow("smoothed edges") << QStringLiteral("antialiasing");
+    QTest::newRow("no row lines") << QStringLiteral("row grid");
+    QTest::newRow("dates every quarter") << QStringLiteral("date labels");
 }
 
 void TestChartPaintCache::shouldPaintADensePlanAnewAfterAChange()
@@ -303,8 +305,22 @@ void TestChartPaintCache::shouldPaintADensePlanAnewAfterAChange()
             s.add(point.start, point.end, point.y, QStringLiteral("Stop %1").arg(int(point.y) % 37), point.color);
         for (int i = 0; i < 10; ++i)
             s.add(encodeDate(2035, 1, 1), encodeDate(2035, 3, 1), i * 300 + 1, QStringLiteral("Grand tour"), 0xFF00FF);
-    } else if (change == u"antialiasing")
+    } else if (change == u"antialiasing") {
         smooth = true;
+    } else if (change == u"row grid") {
+        left.setGridVisible(false);
+    } else if (change == u"date labels") {
+        chart.onGetNextAxisLabel = [&chart](ChartAxis& axis, int, double& value, bool& stop) {
+            if (&axis != &chart.bottomAxis())
+                return;
+            int year = 0, month = 0, day = 0;
+            decodeDate(value, year, month, day);
+            month = (month + 2) / 3 * 3 + 1;
+            value = encodeDate(year + (month > 12), month > 12 ? 1 : month, 1);
+            stop = false;
+        };
+        chart.refresh();
+    }
     const QImage after = paintOn(painter, target, smooth);
 
     // THEN the painter paints what a painter that never saw the old state paints
