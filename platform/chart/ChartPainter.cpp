@@ -59,6 +59,18 @@ QString valueText(const ChartAxis& axis, double value)
     }
 }
 
+// A layer over the local area of p with what draw() draws into it in p's local coordinates.
+template<typename Draw>
+ChartRaster::Layer drawnInLayer(const QPainter& p, const QRectF& area, Draw draw)
+{
+    ChartRaster::Layer layer(p, area);
+    QPainter into;
+    layer.begin(into, p);
+    draw(into);
+    into.end();
+    return layer;
+}
+
 double safeRange(double lo, double hi)
 {
     const double r = hi - lo;
@@ -297,16 +309,7 @@ void ChartPainter::paintGrid(QPainter& p)
     }
     const GridKey key{m_chart.series().revision(), left.minimum(),      left.maximum(), left.inverted(),
                       columns,                     m_plotPx,            p.deviceTransform(), p.renderHints()};
-    if (m_keptGrid.layer.isNull() || !(m_keptGrid.key == key)) {
-        ChartRaster::Layer layer(p, m_plotPx);
-        QPainter into;
-        layer.begin(into, p);
-        drawGrid(into, columns);
-        into.end();
-        m_keptGrid.layer = std::move(layer);
-        m_keptGrid.key = key;
-    }
-    m_keptGrid.layer.paint(p);
+    m_keptGrid.paint(p, key, [&] { return drawnInLayer(p, m_plotPx, [&](QPainter& into) { drawGrid(into, columns); }); });
 }
 
 void ChartPainter::drawGrid(QPainter& p, const QList<double>& columns) const
@@ -378,13 +381,11 @@ void ChartPainter::paintBars(QPainter& p)
                           left.inverted(),
                           m_plotPx,
                           p.deviceTransform().mapRect(m_plotPx).toAlignedRect()};
-        if (m_keptBars.layer.isNull() || !(m_keptBars.key == key)) {
+        m_keptBars.paint(p, key, [&] {
             ChartRaster::BarLayer layer(key.deviceArea);
             m_keptBars.count = drawBars(p, first, last, &layer);
-            m_keptBars.layer = std::move(layer);
-            m_keptBars.key = key;
-        }
-        m_keptBars.layer.paint(p);
+            return layer;
+        });
         m_barsDrawn = m_keptBars.count;
     } else {
         m_barsDrawn = drawBars(p, first, last, nullptr);
@@ -487,17 +488,9 @@ void ChartPainter::paintLeftLabels(QPainter& p)
                            m_rect.height() / m_pixelSize,
                            p.deviceTransform(),
                            p.renderHints()};
-    if (m_keptLabels.layer.isNull() || !(m_keptLabels.key == key)) {
-        // The labels' room and the ticks, which end at the plot's edge.
-        ChartRaster::Layer layer(p, QRectF(0, 0, m_plotPx.left() + 1, key.height));
-        QPainter into;
-        layer.begin(into, p);
-        drawTextLabels(into, font);
-        into.end();
-        m_keptLabels.layer = std::move(layer);
-        m_keptLabels.key = key;
-    }
-    m_keptLabels.layer.paint(p);
+    // The labels' room and the ticks, which end at the plot's edge.
+    const QRectF room(0, 0, m_plotPx.left() + 1, key.height);
+    m_keptLabels.paint(p, key, [&] { return drawnInLayer(p, room, [&](QPainter& into) { drawTextLabels(into, font); }); });
 }
 
 void ChartPainter::drawValueLabels(QPainter& p, const QFont& font) const

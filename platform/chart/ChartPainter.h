@@ -105,6 +105,18 @@ private:
         Key key;
         Layer layer;
         int count = 0; // of things drawn into it
+
+        // Draws the kept layer through p, after drawing it anew with draw() when it was drawn
+        // for something else than now.
+        template<typename Draw>
+        void paint(QPainter& p, const Key& now, Draw draw)
+        {
+            if (layer.isNull() || !(key == now)) {
+                layer = draw();
+                key = now;
+            }
+            layer.paint(p);
+        }
     };
 
     void layout();
