@@ -11,6 +11,8 @@
 #include "platform/core/Exception.h"
 
 #include <algorithm>
+#include <optional>
+#include <thread>
 #include <unordered_map>
 
 namespace {
@@ -195,6 +197,7 @@ void Table::open()
     try {
         if (auto cached = store->loadIndexOrder(); cached && cached->size() == size_t(schema.indexes.size())) {
             cacheOk = true;
+            std::vector<std::vector<TableRow*>> lists;
             for (size_t i = 0; i < cached->size() && cacheOk; ++i) {
                 const std::vector<quint32>& slotList = (*cached)[i];
                 std::vector<TableRow*> list;
@@ -204,7 +207,33 @@ void Table::open()
                         break;
                     list.push_back(bySlot[slot]);
                 }
-                cacheOk = list.size() == slotList.size() && list.size() == all.size() && orders[i].adopt(std::move(list));
+                cacheOk = list.size() == slotList.size() && list.size() == all.size();
+                lists.push_back(std::move(list));
+            }
+            // Each order checks its own list; with many rows the first on a thread of its own.
+            if (cacheOk && !lists.empty()) {
+                bool firstOk = false;
+                const auto adoptFirst = [&] {
+                    try {
+                        firstOk = orders[0].adopt(std::move(lists[0]));
+                    } catch (...) {
+                        firstOk = false; // the order is built from the rows instead
+                    }
+                };
+                std::optional<std::thread> helper;
+                if (all.size() >= 4096 && lists.size() > 1)
+                    helper.emplace(adoptFirst);
+                else
+                    adoptFirst();
+                try {
+                    for (size_t i = 1; i < lists.size(); ++i)
+                        cacheOk = cacheOk && orders[i].adopt(std::move(lists[i]));
+                } catch (...) {
+                    cacheOk = false;
+                }
+                if (helper)
+                    helper->join();
+                cacheOk = cacheOk && firstOk;
             }
         }
     } catch (const EDatabaseError&) {

@@ -58,7 +58,7 @@ ScannedCopy scanCopy(const char* p, qsizetype available, const DatHeader& header
         return c;
     if (available < size) {
         c.state = ScannedCopy::State::Torn;
-        c.problem = QStringLiteral("the file ends inside it");
+        c.problem = ScannedCopy::Problem::EndsInside;
         c.seq = available >= 8 ? get<quint64>(p) : 0;
         return c;
     }
@@ -75,12 +75,14 @@ ScannedCopy scanCopy(const char* p, qsizetype available, const DatHeader& header
     const qint64 highestId = get<qint64>(p + kCopyHighestIdOffset);
     const quint32 slotCount = get<quint32>(p + kCopySlotCountOffset);
     if (!c.checksumHolds) {
-        c.problem = QStringLiteral("fails its checksum");
+        c.problem = ScannedCopy::Problem::Checksum;
     } else if (c.seq == 0 || ownSlot != slot || (state != kStateRow && state != kStateDeleted && state != kStateBatchRow)
                || highestId < 0 || slot >= slotCount) {
-        c.problem = QStringLiteral("passes its checksum but names slot %1, state %2, write %3").arg(ownSlot).arg(state).arg(c.seq);
+        c.problem = ScannedCopy::Problem::Header;
+        c.slotCount = ownSlot;
+        c.rowState = state;
     } else if (state != kStateDeleted && !decodeRow(header.schema, p + kCopyPayloadOffset, values, texts)) {
-        c.problem = QStringLiteral("passes its checksum but its values are not a row of this table");
+        c.problem = ScannedCopy::Problem::Values;
     } else {
         c.state = ScannedCopy::State::Valid;
         c.rowState = state == kStateDeleted ? kStateDeleted : kStateRow;
@@ -411,7 +413,16 @@ QString copyText(const ScannedCopy& c)
     case ScannedCopy::State::Absent: return QStringLiteral("absent");
     case ScannedCopy::State::Empty: return QStringLiteral("never written");
     case ScannedCopy::State::Valid: return QStringLiteral("valid");
-    case ScannedCopy::State::Torn: return c.problem;
+    case ScannedCopy::State::Torn:
+        switch (c.problem) {
+        case ScannedCopy::Problem::EndsInside: return QStringLiteral("the file ends inside it");
+        case ScannedCopy::Problem::Checksum: return QStringLiteral("fails its checksum");
+        case ScannedCopy::Problem::Header:
+            return QStringLiteral("passes its checksum but names slot %1, state %2, write %3").arg(c.slotCount).arg(c.rowState).arg(c.seq);
+        case ScannedCopy::Problem::Values: return QStringLiteral("passes its checksum but its values are not a row of this table");
+        case ScannedCopy::Problem::None: break;
+        }
+        return {};
     }
     return {};
 }

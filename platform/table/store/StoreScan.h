@@ -52,16 +52,19 @@ std::optional<qint64> scanBlbHeader(File* blb, const DatHeader& dat, ScanReporte
 std::optional<IdxContent> scanIdx(File* idx, const DatHeader& dat, ScanReporter& reporter);
 
 // One copy of a row slot as read.
+// Kept small: a table's open holds one per copy of every slot at once.
 struct ScannedCopy
 {
-    enum class State { Absent, Empty, Valid, Torn } state = State::Absent;
-    quint64 seq = 0;        // valid: its sequence number; torn: what its first 8 bytes say
-    quint32 rowState = 0;   // valid: kStateRow (also for a batch's row) or kStateDeleted
-    bool batch = false;     // valid: written by a batch (kStateBatchRow)
-    quint32 slotCount = 0;  // valid: slots after its write
-    qint64 highestId = 0;   // valid: highest RecordID issued at its write
+    enum class State : quint8 { Absent, Empty, Valid, Torn } state = State::Absent;
+    // Torn: why (copyText words it).
+    enum class Problem : quint8 { None, EndsInside, Checksum, Header, Values } problem = Problem::None;
     bool checksumHolds = false;
-    QString problem;        // torn: why
+    bool batch = false;     // valid: written by a batch (kStateBatchRow)
+    quint32 rowState = 0;   // valid: kStateRow (also for a batch's row) or kStateDeleted;
+                            // torn by its header: the state it names
+    quint32 slotCount = 0;  // valid: slots after its write; torn by its header: the slot it names
+    quint64 seq = 0;        // valid: its sequence number; torn: what its first 8 bytes say
+    qint64 highestId = 0;   // valid: highest RecordID issued at its write
 };
 
 struct ScannedSlot
@@ -92,5 +95,6 @@ struct SlotScan
 // is damage.
 SlotScan scanSlots(File& dat, const DatHeader& header, ScanReporter& reporter);
 
-// The copy's text for a finding: "absent", "never written", "valid" or why it is torn.
+// The copy's text for a finding: "absent", "never written", "valid" or why it is torn
+// ("fails its checksum").
 QString copyText(const ScannedCopy& c);

@@ -139,7 +139,7 @@ private:
                                                       "pending (copy %4 holds the later write %5)")
                                            .arg(1 - s.winner)
                                            .arg(slot)
-                                           .arg(other.problem)
+                                           .arg(copyText(other))
                                            .arg(s.winner)
                                            .arg(win.seq));
         }

@@ -234,7 +234,7 @@ void TableStoreImpl::checkDocuments()
             continue;
         const Row& row = m_bySlot[slot];
         for (qsizetype i = 0; i < row.values.size(); ++i) {
-            if (m_header.schema.fields[i].type != FieldType::Blob || row.values[i].isNull())
+            if (m_header.schema.fields[i].type != FieldType::Blob || !row.values[i].isValid())
                 continue;
             const BlobRef ref = row.values[i].value<BlobRef>();
             const quint64 blocks = blocksFor(ref.length, m_header.schema.properties.blobBlockSize);
@@ -408,9 +408,9 @@ void TableStoreImpl::releaseDocumentsOf(const RowValues& values, const RowValues
 {
     const int blockSize = m_header.schema.properties.blobBlockSize;
     for (qsizetype i = 0; i < values.size(); ++i) {
-        if (m_header.schema.fields[i].type != FieldType::Blob || values[i].isNull())
+        if (m_header.schema.fields[i].type != FieldType::Blob || !values[i].isValid())
             continue;
-        if (keep && !(*keep)[i].isNull() && (*keep)[i].value<BlobRef>() == values[i].value<BlobRef>())
+        if (keep && (*keep)[i].isValid() && (*keep)[i].value<BlobRef>() == values[i].value<BlobRef>())
             continue;
         const BlobRef ref = values[i].value<BlobRef>();
         releaseBlocks(ref.firstBlock, quint32(blocksFor(ref.length, blockSize)));
