@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <optional>
 #include <thread>
-#include <unordered_map>
 
 namespace {
 
@@ -138,7 +137,7 @@ void Table::open()
     if (recordIdField < 0)
         throw EDatabaseError(QStringLiteral("Table '%1' has no RecordID field").arg(m_tableName));
 
-    std::unordered_map<qint64, TableRow> rows;
+    RowSet rows;
     std::vector<TableStore::Row> stored = store->rows();
     rows.reserve(stored.size());
     // Rows by slot, to read the cached order; slots are dense (deleted rows' slots are reused).
@@ -151,12 +150,11 @@ void Table::open()
         while (row.values.size() < schema.fields.size())
             row.values.append(QVariant());
         row.recordId = row.values.at(recordIdField).value<qint64>();
-        auto [it, inserted] = rows.emplace(row.recordId, std::move(row));
-        if (!inserted)
-            throw EDatabaseError(QStringLiteral("Table '%1' is damaged: RecordID %2 occurs twice")
-                                     .arg(m_tableName).arg(it->first));
-        bySlot[it->second.slot] = &it->second;
+        TableRow* kept = rows.addUnsorted(std::move(row));
+        bySlot[kept->slot] = kept;
     }
+    if (const std::optional<qint64> twice = rows.sortAdded())
+        throw EDatabaseError(QStringLiteral("Table '%1' is damaged: RecordID %2 occurs twice").arg(m_tableName).arg(*twice));
 
     std::vector<IndexOrder> orders;
     for (const IndexDef& ix : schema.indexes) {
@@ -191,8 +189,7 @@ void Table::open()
     // The cached order counts only if it lists every row once per index and is in key order.
     std::vector<TableRow*> all;
     all.reserve(rows.size());
-    for (auto& [id, row] : rows)
-        all.push_back(&row);
+    rows.forEach([&all](TableRow& row) { all.push_back(&row); });
     bool cacheOk = false;
     try {
         if (auto cached = store->loadIndexOrder(); cached && cached->size() == size_t(schema.indexes.size())) {

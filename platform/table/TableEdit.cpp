@@ -134,12 +134,13 @@ void Table::postRow()
         while (fresh.values.size() < s.schema.fields.size())
             fresh.values.append(QVariant());
         fresh.recordId = fresh.values.at(s.recordIdField).value<qint64>();
-        row = &s.rows.emplace(fresh.recordId, std::move(fresh)).first->second;
+        row = s.rows.add(std::move(fresh));
+        if (!row)
+            throw EDatabaseError(QStringLiteral("Table '%1' is damaged: a new row's RecordID is taken").arg(m_tableName));
     } else {
-        auto it = s.rows.find(s.editedId);
-        if (it == s.rows.end())
+        row = s.rows.find(s.editedId);
+        if (!row)
             throw EDatabaseError(QStringLiteral("Record not found"));
-        row = &it->second;
         const TableStore::Row stored = s.store->update(row->slot, s.buffer);
         oldPositions.reserve(s.orders.size());
         for (const IndexOrder& o : s.orders)
@@ -224,7 +225,9 @@ void Table::appendRows(const QList<QVariantList>& rows)
         fresh.slot = r.slot;
         fresh.values = r.values;
         fresh.recordId = fresh.values.at(s.recordIdField).value<qint64>();
-        TableRow* row = &s.rows.emplace(fresh.recordId, std::move(fresh)).first->second;
+        TableRow* row = s.rows.add(std::move(fresh));
+        if (!row)
+            throw EDatabaseError(QStringLiteral("Table '%1' is damaged: a new row's RecordID is taken").arg(m_tableName));
         row->passes = !s.activeFilter || s.activeFilter->matches(row->values);
         if (row->passes && s.activeFilter)
             ++s.passingCount;
@@ -275,7 +278,7 @@ void Table::deleteRecord()
         o.remove(*row);
     if (row->passes && s.activeFilter)
         --s.passingCount;
-    s.rows.erase(row->recordId);
+    s.rows.remove(row->recordId);
     s.ordersChanged = true;
     s.buffer.clear();
     s.modified = false;
@@ -322,10 +325,10 @@ void Table::applyFilter()
 {
     Impl& s = *d;
     s.passingCount = 0;
-    for (auto& [id, row] : s.rows) {
+    s.rows.forEach([&s](TableRow& row) {
         row.passes = !s.activeFilter || s.activeFilter->matches(row.values);
         s.passingCount += row.passes ? 1 : 0;
-    }
+    });
 }
 
 void Table::setFilter(const QString& expression)

@@ -134,17 +134,17 @@ Bookmark Table::bookmark() const
 
 bool Table::bookmarkValid(Bookmark b) const
 {
-    return active() && d->rows.count(b) > 0;
+    return active() && d->rows.find(b);
 }
 
 void Table::gotoBookmark(Bookmark b)
 {
     checkActive();
     leaveRow();
-    auto it = d->rows.find(b);
-    if (it == d->rows.end() || !d->passes(it->second))
+    const TableRow* row = d->rows.find(b);
+    if (!row || !d->passes(*row))
         throw EDatabaseError(QStringLiteral("Record not found"));
-    placeOn(&it->second);
+    placeOn(row);
     sendRecordChanged();
 }
 
