@@ -295,67 +295,73 @@ void ChartPainter::paintWalls(QPainter& p) const
 
 void ChartPainter::paintGrid(QPainter& p)
 {
-    const ChartAxis& bottom = m_chart.bottomAxis();
-    const ChartAxis& left = m_chart.leftAxis();
-    QList<double> columns; // where the vertical lines go
-    if (bottom.gridVisible())
-        for (double v : m_chart.axisLabels(bottom))
-            columns.append(mapX(v));
-    // A line on each of many rows of labels is kept as a picture, as the labels are.
-    if (!left.gridVisible() || left.labelStyle() != ChartAxis::LabelStyle::Text || m_rows.size() <= manyLabels ||
-        !ChartRaster::wholePixels(p)) {
-        drawGrid(p, columns);
-        return;
-    }
-    const GridKey key{m_chart.series().revision(), left.minimum(),      left.maximum(), left.inverted(),
-                      columns,                     m_plotPx,            p.deviceTransform(), p.renderHints()};
-    m_keptGrid.paint(p, key, [&] { return drawnInLayer(p, m_plotPx, [&](QPainter& into) { drawGrid(into, columns); }); });
-}
-
-void ChartPainter::drawGrid(QPainter& p, const QList<double>& columns) const
-{
     p.save();
     p.setClipRect(m_plotPx);
     p.setPen(QPen(gridColor, 1, Qt::DotLine));
-    for (double x : columns)
-        p.drawLine(QPointF(x, m_plotPx.top()), QPointF(x, m_plotPx.bottom()));
+    const ChartAxis& bottom = m_chart.bottomAxis();
+    if (bottom.gridVisible())
+        for (double v : m_chart.axisLabels(bottom)) {
+            const double x = mapX(v);
+            p.drawLine(QPointF(x, m_plotPx.top()), QPointF(x, m_plotPx.bottom()));
+        }
     const ChartAxis& left = m_chart.leftAxis();
     if (left.gridVisible()) {
-        const auto line = [&](double v) {
-            const double y = mapY(v);
-            p.drawLine(QPointF(m_plotPx.left(), y), QPointF(m_plotPx.right(), y));
-        };
         if (left.labelStyle() == ChartAxis::LabelStyle::Text) {
-            // A line on every row that has a label, as the labels themselves; rows that fall on
-            // the same device row share one line.
-            const GanttSeries& s = m_chart.series();
-            QList<std::pair<int, double>> rows; // device row, position
-            const QTransform device = p.deviceTransform();
-            rows.reserve(m_rows.size());
-            for (int i : m_rows) {
-                const double y = mapY(s.y(i));
-                rows.append({ChartRaster::deviceRow(device, y), y});
-            }
-            std::sort(rows.begin(), rows.end());
-            rows.erase(std::unique(rows.begin(), rows.end(),
-                                   [](const auto& a, const auto& b) { return a.first == b.first; }),
-                       rows.end());
-            if (rows.size() >= manyGridRows && ChartRaster::wholePixels(p)) {
-                QList<int> deviceRows;
-                for (const auto& r : rows)
-                    deviceRows.append(r.first);
-                ChartRaster::drawLineOnRows(p, m_plotPx.left(), m_plotPx.right(), rows.first().second, deviceRows,
-                                            m_plotPx);
-            } else {
-                for (const auto& r : rows)
-                    p.drawLine(QPointF(m_plotPx.left(), r.second), QPointF(m_plotPx.right(), r.second));
-            }
+            paintRowLines(p);
         } else {
-            for (double v : m_chart.axisLabels(left))
-                line(v);
+            for (double v : m_chart.axisLabels(left)) {
+                const double y = mapY(v);
+                p.drawLine(QPointF(m_plotPx.left(), y), QPointF(m_plotPx.right(), y));
+            }
         }
     }
     p.restore();
+}
+
+void ChartPainter::paintRowLines(QPainter& p)
+{
+    // A line on every row that has a label, as the labels themselves; rows that fall on the same
+    // device row share one line. Many are drawn once and copied, and kept as the labels are.
+    const auto rowLines = [&] {
+        const GanttSeries& s = m_chart.series();
+        const QTransform device = p.deviceTransform();
+        QList<std::pair<int, double>> rows; // device row, position
+        rows.reserve(m_rows.size());
+        for (int i : m_rows) {
+            const double y = mapY(s.y(i));
+            rows.append({ChartRaster::deviceRow(device, y), y});
+        }
+        std::sort(rows.begin(), rows.end());
+        rows.erase(std::unique(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+                   rows.end());
+        return rows;
+    };
+    const auto copiedLine = [&](const QList<std::pair<int, double>>& rows) {
+        QList<int> deviceRows;
+        deviceRows.reserve(rows.size());
+        for (const auto& r : rows)
+            deviceRows.append(r.first);
+        return ChartRaster::lineOnRows(p, m_plotPx.left(), m_plotPx.right(), rows.first().second, deviceRows, m_plotPx);
+    };
+    if (!ChartRaster::wholePixels(p)) {
+        for (const auto& r : rowLines())
+            p.drawLine(QPointF(m_plotPx.left(), r.second), QPointF(m_plotPx.right(), r.second));
+        return;
+    }
+    if (m_rows.size() > manyLabels) {
+        const ChartAxis& left = m_chart.leftAxis();
+        const RowLinesKey key{m_chart.series().revision(), left.minimum(), left.maximum(), left.inverted(),
+                              m_plotPx, p.deviceTransform(), p.renderHints()};
+        m_keptRowLines.paint(p, key, [&] { return copiedLine(rowLines()); });
+        return;
+    }
+    const QList<std::pair<int, double>> rows = rowLines();
+    if (rows.size() >= manyGridRows) {
+        copiedLine(rows).paint(p);
+        return;
+    }
+    for (const auto& r : rows)
+        p.drawLine(QPointF(m_plotPx.left(), r.second), QPointF(m_plotPx.right(), r.second));
 }
 
 void ChartPainter::paintBars(QPainter& p)

@@ -88,16 +88,15 @@ private:
         QRect deviceArea;
         bool operator==(const BarsKey&) const = default;
     };
-    struct GridKey
+    struct RowLinesKey
     {
         quint64 revision = 0;
         double lo = 0, hi = 0; // the left axis's range
         bool inverted = false;
-        QList<double> columns;
         QRectF plotPx;
         QTransform device;
         QPainter::RenderHints hints;
-        bool operator==(const GridKey&) const = default;
+        bool operator==(const RowLinesKey&) const = default;
     };
     template<typename Key, typename Layer>
     struct Kept
@@ -124,7 +123,7 @@ private:
     QList<int> rowsInView() const; // points whose row lies within the left axis's range
     void paintWalls(QPainter& p) const;
     void paintGrid(QPainter& p);
-    void drawGrid(QPainter& p, const QList<double>& columns) const;
+    void paintRowLines(QPainter& p);
     void paintBars(QPainter& p);
     int drawBars(QPainter& p, int first, int last, ChartRaster::BarLayer* layer) const;
     void paintBottomLabels(QPainter& p) const;
@@ -147,6 +146,6 @@ private:
     QList<int> m_rows; // rowsInView() at the last layout, for row labels
     RowLabels m_labels;
     Kept<RowLabelsKey, ChartRaster::Layer> m_keptLabels;
-    Kept<GridKey, ChartRaster::Layer> m_keptGrid;
+    Kept<RowLinesKey, ChartRaster::Layer> m_keptRowLines;
     Kept<BarsKey, ChartRaster::BarLayer> m_keptBars;
 };

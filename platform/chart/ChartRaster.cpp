@@ -49,10 +49,8 @@ int deviceRow(const QTransform& device, double y)
     return int(std::floor(device.map(QPointF(0, y)).y()));
 }
 
-void drawLineOnRows(QPainter& p, double x1, double x2, double y, const QList<int>& rows, const QRectF& clip)
+Layer lineOnRows(const QPainter& p, double x1, double x2, double y, const QList<int>& rows, const QRectF& clip)
 {
-    if (rows.isEmpty())
-        return;
     const QTransform d = p.deviceTransform();
     const QRect span = d.mapRect(QRectF(std::min(x1, x2), y, std::fabs(x2 - x1), 0)).toAlignedRect().adjusted(-2, 0, 2, 0);
     const int first = rows.first();
@@ -67,7 +65,7 @@ void drawLineOnRows(QPainter& p, double x1, double x2, double y, const QList<int
         line.drawLine(QPointF(x1, y), QPointF(x2, y));
     }
     layer.copyRow(first, rows);
-    layer.paint(p);
+    return layer;
 }
 
 Layer::Layer(const QRect& deviceArea) : m_area(deviceArea), m_image(deviceArea.size(), QImage::Format_ARGB32_Premultiplied)
