@@ -30,8 +30,9 @@ const QColor axisColor(0x40, 0x40, 0x40);
 // From this many grid rows on, the rows' line is drawn once and copied (on pixel devices).
 constexpr int manyGridRows = 32;
 // Of labels that fill the same box on the same device row, this many are drawn: their glyphs
-// differ, and the first few already cover the box's ink.
-constexpr int labelsPerBox = 3;
+// differ, but rows that close also overlap the boxes of a dozen rows around, and two per box
+// already give the column the ink that every label would.
+constexpr int labelsPerBox = 2;
 // Bars are composited in an image when there are more of them than this and than device rows.
 constexpr int manyBars = 1000;
 // Row labels are kept as a picture between paints when more rows than this are in view.
