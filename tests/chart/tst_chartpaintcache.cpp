@@ -174,7 +174,8 @@ void TestChartPaintCache::shouldPaintADensePlanAsBeforeToTheEye()
     QCOMPARE(now.barsDrawn(), before.barsDrawn());
 
     // THEN no 8 x 8 block differs much in its mean colour (an edge a pixel off moves it by less
-    // than 40 levels), and few single pixels differ by more than a trace
+    // than 30 levels; a label column drawn with one label a box instead of every one turns
+    // visibly lighter and moves it by more), and few single pixels differ by more than a trace
     int strongPixels = 0;
     double worstBlock = 0;
     for (int by = 0; by + 8 <= got.height(); by += 8)
@@ -199,7 +200,7 @@ void TestChartPaintCache::shouldPaintADensePlanAsBeforeToTheEye()
         expected.save(QString::fromLocal8Bit(out) + QStringLiteral(".before.png"));
         got.save(QString::fromLocal8Bit(out) + QStringLiteral(".now.png"));
     }
-    QVERIFY2(worstBlock < 40, qPrintable(QString::number(worstBlock)));
+    QVERIFY2(worstBlock < 30, qPrintable(QString::number(worstBlock)));
     QVERIFY2(strongPixels < got.width() * got.height() / 100, qPrintable(QString::number(strongPixels)));
 }
 
