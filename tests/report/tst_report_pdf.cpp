@@ -1,9 +1,9 @@
 #include "ReportFixture.h"
 
 #include "platform/report/ReportExport.h"
+#include "tests/support/PdfTools.h"
 
 #include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -35,12 +35,7 @@ bool TestReportPdf::ran = false;
 
 QString TestReportPdf::run(const QString& program, const QStringList& args)
 {
-    QProcess p;
-    p.start(program, args);
-    ran = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    if (!ran)
-        qWarning() << program << args << p.readAllStandardError();
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return PdfTools::run(program, args, &ran);
 }
 
 void TestReportPdf::shouldWriteThePaperAndOrientation_data()

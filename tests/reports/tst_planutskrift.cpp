@@ -11,6 +11,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/richtext/RtfWriter.h"
+#include "tests/support/PdfTools.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/WhenShown.h"
 
@@ -20,7 +21,6 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QTextDocument>
 
@@ -167,21 +167,6 @@ ReportCommand only(const ReportPage& page, const char* name)
     return found.size() == 1 ? found[0] : ReportCommand{};
 }
 
-QString pdfText(const QString& path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-QString pdfInfo(const QString& path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {path});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 } // namespace
 
@@ -342,11 +327,11 @@ void TestPlanUtskrift::shouldWriteThePdfAndOfferTheReader()
     QCOMPARE(t.shell.calls()[1].fileName, QStringLiteral("Acrobat"));
     QCOMPARE(t.shell.calls()[1].parameters, path);
     QVERIFY(t.f.dialogs.callsOf(DialogKind::Error).isEmpty());
-    const QString text = pdfText(path);
+    const QString text = PdfTools::text(path);
     QVERIFY2(text.contains(QStringLiteral("Fjord cruise")), qPrintable(text));
     QVERIFY(!text.contains(QStringLiteral("Outside")));
     QVERIFY(text.contains(QStringLiteral("Sum:")));
-    QVERIFY(pdfInfo(path).contains(QStringLiteral("(A4)")));
+    QVERIFY(PdfTools::info(path).contains(QStringLiteral("(A4)")));
     QVERIFY(t.previews.shown.isEmpty());
     // An export fires no after-preview: the table stays on "Start".
     QCOMPARE(w->dbSchedule->indexName(), QStringLiteral("Start"));
@@ -408,9 +393,9 @@ void TestPlanUtskrift::shouldAskTwiceForListAndGraphic()
     QCOMPARE(saves.size(), 2);
     QCOMPARE(saves[0].fileName, QStringLiteral("Trip"));
     QCOMPARE(saves[1].fileName, QStringLiteral("Trip"));
-    QVERIFY(pdfText(t.f.folder() + QStringLiteral("/list.pdf")).contains(QStringLiteral("Alpha")));
+    QVERIFY(PdfTools::text(t.f.folder() + QStringLiteral("/list.pdf")).contains(QStringLiteral("Alpha")));
     // The graph goes on a landscape page.
-    QVERIFY(pdfInfo(t.f.folder() + QStringLiteral("/graph.pdf")).contains(QStringLiteral("842 x 595")));
+    QVERIFY(PdfTools::info(t.f.folder() + QStringLiteral("/graph.pdf")).contains(QStringLiteral("842 x 595")));
 }
 
 void TestPlanUtskrift::shouldSwitchTheFilterOffWhenThePdfCannotBeWritten()
@@ -443,7 +428,7 @@ void TestPlanUtskrift::shouldUseLetterPaperForTheUnitedStates()
     t.f.dialogs.answerFile(path);
     t.f.dialogs.answerConfirm(false);
     t.print(w->mnPdf, {0, QDate(2024, 6, 1), QDate(2024, 6, 30), Choice::Ok});
-    const QString info = pdfInfo(path);
+    const QString info = PdfTools::info(path);
     QVERIFY2(info.contains(QStringLiteral("612 x 792")), qPrintable(info));
 }
 

@@ -9,12 +9,12 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/richtext/RtfWriter.h"
+#include "tests/support/PdfTools.h"
 #include "tests/support/TestMain.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTextDocument>
@@ -56,19 +56,6 @@ QByteArray documentOf(int paragraphs)
     return Rtf::write(doc);
 }
 
-// Output of a command-line tool of poppler.
-QString poppler(const QString& program, const QStringList& arguments)
-{
-    QProcess p;
-    p.start(program, arguments);
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-QString pdfText(const QString& path)
-{
-    return poppler(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-}
 
 struct Trip
 {
@@ -328,7 +315,7 @@ void TestQrEditor3::shouldChooseThePaperByCountry()
     t.f.dialogs.answerFile(path);
     t.f.dialogs.answerConfirm(false);
     t.press(w->btnPdf);
-    const QString info = poppler(QStringLiteral("pdfinfo"), {path});
+    const QString info = PdfTools::info(path);
     QVERIFY2(info.contains(pdfPoints), qPrintable(info));
 }
 
@@ -364,7 +351,7 @@ void TestQrEditor3::shouldRunALongDocumentOverPagesWithTheFooterOnEach()
     t.f.dialogs.answerFile(path);
     t.f.dialogs.answerConfirm(false);
     t.press(w->btnPdf);
-    const QStringList pdfPages = pdfText(path).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    const QStringList pdfPages = PdfTools::text(path).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
     QCOMPARE(pdfPages.size(), pages.size());
     for (int i = 0; i < pdfPages.size(); ++i) {
         const QString sidaLine = QStringLiteral("sida +%1\\s*$").arg(i + 1);
@@ -402,7 +389,7 @@ void TestQrEditor3::shouldWriteThePdfUnderTheEventsName()
     QCOMPARE(t.shell.calls()[0].fileName, QStringLiteral("Acrord32"));
     QCOMPARE(t.shell.calls()[0].parameters, path);
     QVERIFY(t.previews.shown.isEmpty());
-    const QString text = pdfText(path);
+    const QString text = PdfTools::text(path);
     for (const char* expected : {"Fjord cruise", "Printed", "Cost:", "$1,190.00", "Itinerary line 3", "sida"})
         QVERIFY2(text.contains(QLatin1String(expected)), qPrintable(text));
     QVERIFY(!text.contains(QStringLiteral("Airport transfer")));

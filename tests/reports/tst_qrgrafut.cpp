@@ -12,13 +12,13 @@
 #include "platform/report/ReportPreview.h"
 #include "reports/PlanUtskrift.h"
 #include "reports/qrGrafUt.h"
+#include "tests/support/PdfTools.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/WhenShown.h"
 
 #include <QAction>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -149,29 +149,12 @@ struct GraphTrip
     }
 };
 
-QString run(const QString& program, const QStringList& arguments)
-{
-    QProcess p;
-    p.start(program, arguments);
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-QString pdfText(const QString& path)
-{
-    return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-}
-
-QString pdfInfo(const QString& path)
-{
-    return run(QStringLiteral("pdfinfo"), {path});
-}
 
 // The first page of a PDF at kDpi.
 QImage rasterise(const QString& path)
 {
     const QString stem = path + QStringLiteral("-page");
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(kDpi),
+    PdfTools::run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(kDpi),
                                      QStringLiteral("-singlefile"), path, stem});
     return QImage(stem + QStringLiteral(".png"));
 }
@@ -318,7 +301,7 @@ void TestQrGrafUt::shouldDrawOneRowPerEventInStartOrderOverTheirTime()
                                            (shot.timeTo - shot.timeFrom) * shot.plot.width(),
                  shot.plot.left(), 0.01));
     // The names go beside their rows.
-    const QString text = pdfText(path);
+    const QString text = PdfTools::text(path);
     for (const QString& name : inStartOrder)
         QVERIFY2(text.contains(name), qPrintable(text));
     QVERIFY(!text.contains(QStringLiteral("range")));
@@ -347,7 +330,7 @@ void TestQrGrafUt::shouldLabelEachInstantOfTheTimeAxisOnce()
     t.open();
     const QString path = t.f.folder() + QStringLiteral("/labels.pdf");
     t.exportGraph(path, QDate(2024, 6, 1), QDate(2024, 6, 30));
-    const QString text = pdfText(path);
+    const QString text = PdfTools::text(path);
     for (const QString& label : labels)
         QVERIFY2(text.count(label) == 1, qPrintable(label + QStringLiteral(" in\n") + text));
 }
@@ -363,9 +346,9 @@ void TestQrGrafUt::shouldPrintTheTitleBandAndAnEmptyChartWhenNothingIsSelected()
     QCOMPARE(t.shots.size(), 1);
     const ChartShot& shot = t.shots[0];
     QVERIFY(shot.bars.isEmpty());
-    const QString info = pdfInfo(path);
+    const QString info = PdfTools::info(path);
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(info));
-    const QString text = pdfText(path);
+    const QString text = PdfTools::text(path);
     for (const char* title : {"Ferngrove", "yellow = planned", "blue = booked", "green = paid",
                               "(Empty timespace in beginning and end not shown in graph)", "Printed",
                               "6/1/2024", "6/30/2024", "Trip"})
@@ -401,7 +384,7 @@ void TestQrGrafUt::shouldLeaveRowsPastThirtyBelowTheAxis()
     QVERIFY(!page.isNull());
     QVERIFY(pixelsOfColour(page, shot.chartRect, onWhite(kYellow)) > 0);
     QCOMPARE(pixelsOfColour(page, shot.chartRect, onWhite(kGreen)), 0);
-    const QString text = pdfText(path);
+    const QString text = PdfTools::text(path);
     QVERIFY2(text.contains(QStringLiteral("Stop 30")), qPrintable(text));
     QVERIFY(!text.contains(QStringLiteral("Stop 31")));
     QVERIFY(!text.contains(QStringLiteral("Stop 32")));
@@ -415,7 +398,7 @@ void TestQrGrafUt::shouldUseLetterLandscapeForTheUnitedStates()
     t.open();
     const QString path = t.f.folder() + QStringLiteral("/us.pdf");
     t.exportGraph(path, QDate(2024, 6, 1), QDate(2024, 6, 30));
-    const QString info = pdfInfo(path);
+    const QString info = PdfTools::info(path);
     QVERIFY2(info.contains(QStringLiteral("792 x 612")), qPrintable(info));
     QCOMPARE(t.shots.size(), 1);
     QVERIFY(near(t.shots[0].paper.width(), 279.4) && near(t.shots[0].paper.height(), 215.9));
