@@ -1,9 +1,8 @@
 #include "platform/chart/ChartPainter.h"
 
 #include "platform/chart/Chart.h"
+#include "platform/chart/ChartPainterStyle.h"
 #include "platform/chart/ChartRaster.h"
-#include "platform/core/Exception.h"
-#include "platform/core/FormatSettings.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -11,66 +10,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
-#include <optional>
 
 // Everything is laid out and drawn in screen pixels inside the target rectangle; paint() scales
 // the painter by pixelSize, so a page in millimetres gets the same picture as the screen.
 
+using namespace ChartPainterStyle;
+
 namespace {
-
-constexpr double borderWidth = 2;  // the frame around the chart
-constexpr double depthPercent = 2; // the 3-D depth, as a part of the smaller side of the chart
-constexpr double tickLength = 4;
-constexpr double labelGap = 2;
-constexpr double maxLeftLabelPart = 0.4; // left labels never take more of the width than this
-const QColor wallShadow(0xd8, 0xd8, 0xd8);
-const QColor gridColor(0xc8, 0xc8, 0xc8);
-const QColor axisColor(0x40, 0x40, 0x40);
-// From this many grid rows on, the rows' line is drawn once and copied (on pixel devices).
-constexpr int manyGridRows = 32;
-// Of labels that fill the same box on the same device row, this many are drawn: their glyphs
-// differ, but rows that close also overlap the boxes of a dozen rows around, and two per box
-// already give the column the ink that every label would.
-constexpr int labelsPerBox = 2;
-// Bars are composited in an image when there are more of them than this and than device rows.
-constexpr int manyBars = 1000;
-// Row labels are kept as a picture between paints when more rows than this are in view.
-constexpr int manyLabels = 100;
-
-// The axis's label font in pixels: point sizes are taken at 96 pixels per inch on every device.
-QFont pixelFont(const ChartAxis& axis)
-{
-    QFont font = axis.labelFont();
-    if (font.pointSizeF() > 0)
-        font.setPixelSize(std::max(1, int(std::lround(font.pointSizeF() * 96.0 / 72.0))));
-    return font;
-}
-
-QString valueText(const ChartAxis& axis, double value)
-{
-    if (!axis.dateTime())
-        return QString::number(value, 'g', 10);
-    try {
-        const QString format =
-            axis.dateTimeFormat().isEmpty() ? QStringLiteral("ddddd") : axis.dateTimeFormat();
-        return Format::formatDateTime(format, value);
-    } catch (const Exception&) {
-        return QString(); // a value outside the calendar gets no text rather than stopping the paint
-    }
-}
-
-// A layer over the local area of p with what draw() draws into it in p's local coordinates.
-template<typename Draw>
-ChartRaster::Layer drawnInLayer(const QPainter& p, const QRectF& area, Draw draw)
-{
-    ChartRaster::Layer layer(p, area);
-    QPainter into;
-    layer.begin(into, p);
-    draw(into);
-    into.end();
-    return layer;
-}
 
 double safeRange(double lo, double hi)
 {
@@ -131,37 +77,6 @@ void ChartPainter::layout()
                         std::max(1.0, h - 2 * borderWidth - bottomHeight - m_depth));
     m_plotPx = plotPx;
     m_plot = QRectF(m_rect.topLeft() + plotPx.topLeft() * m_pixelSize, plotPx.size() * m_pixelSize);
-}
-
-const QList<double>& ChartPainter::labelWidths(const QFont& font)
-{
-    const GanttSeries& s = m_chart.series();
-    RowLabels& l = m_labels;
-    if (l.measured && l.revision == s.revision() && l.font == font)
-        return l.widths;
-    // Shaping a text is the dear part of a label; the series is refilled with mostly the same
-    // labels, so widths are looked up by text first.
-    const QFontMetricsF fm(font);
-    QHash<QString, double> known;
-    if (l.measured && l.font == font)
-        known = std::move(l.widthOf);
-    l.widthOf.clear();
-    l.widthOf.reserve(s.count());
-    l.widths.resize(s.count());
-    l.texts = QList<QStaticText>(s.count());
-    for (int i = 0; i < s.count(); ++i) {
-        const QString& text = s.label(i);
-        auto it = l.widthOf.constFind(text);
-        if (it == l.widthOf.cend()) {
-            const auto old = known.constFind(text);
-            it = l.widthOf.insert(text, old != known.cend() ? *old : fm.horizontalAdvance(text));
-        }
-        l.widths[i] = *it;
-    }
-    l.font = font;
-    l.revision = s.revision();
-    l.measured = true;
-    return l.widths;
 }
 
 QList<int> ChartPainter::rowsInView() const
@@ -439,156 +354,4 @@ int ChartPainter::drawBars(QPainter& p, int first, int last, ChartRaster::BarLay
         ++drawn;
     }
     return drawn;
-}
-
-void ChartPainter::paintBottomLabels(QPainter& p) const
-{
-    const ChartAxis& axis = m_chart.bottomAxis();
-    if (!axis.visible())
-        return;
-
-    const QFont font = pixelFont(axis);
-    const QFontMetricsF fm(font);
-    p.setFont(font);
-    p.setPen(axisColor);
-    const double y = m_plotPx.bottom();
-    double lastRight = -1e300;
-    for (double v : m_chart.axisLabels(axis)) {
-        const double x = mapX(v);
-        const QString text = valueText(axis, v);
-        const double tw = fm.horizontalAdvance(text);
-        QRectF box(x - tw / 2, y + tickLength + labelGap / 2, tw, fm.height());
-        // Keep labels at the ends inside the chart.
-        if (box.left() < 0)
-            box.moveLeft(0);
-        if (box.right() > m_rect.width() / m_pixelSize)
-            box.moveRight(m_rect.width() / m_pixelSize);
-        if (axis.labelSeparation() > 0 && box.left() < lastRight + axis.labelSeparation())
-            continue;
-        p.drawLine(QPointF(x, y), QPointF(x, y + tickLength));
-        p.drawText(box, Qt::AlignCenter, text);
-        lastRight = box.right();
-    }
-}
-
-void ChartPainter::paintLeftLabels(QPainter& p)
-{
-    const ChartAxis& axis = m_chart.leftAxis();
-    if (!axis.visible())
-        return;
-    const QFont font = pixelFont(axis);
-    if (axis.labelStyle() == ChartAxis::LabelStyle::Value) {
-        drawValueLabels(p, font);
-        return;
-    }
-    // Many rows of labels are drawn once into a picture kept for the next paint.
-    if (m_rows.size() <= manyLabels || axis.labelSeparation() > 0 || !ChartRaster::wholePixels(p)) {
-        drawTextLabels(p, font);
-        return;
-    }
-    const RowLabelsKey key{m_chart.series().revision(),
-                           font,
-                           axis.minimum(),
-                           axis.maximum(),
-                           axis.inverted(),
-                           m_plotPx,
-                           m_rect.height() / m_pixelSize,
-                           p.deviceTransform(),
-                           p.renderHints()};
-    // The labels' room and the ticks, which end at the plot's edge.
-    const QRectF room(0, 0, m_plotPx.left() + 1, key.height);
-    m_keptLabels.paint(p, key, [&] { return drawnInLayer(p, room, [&](QPainter& into) { drawTextLabels(into, font); }); });
-}
-
-void ChartPainter::drawValueLabels(QPainter& p, const QFont& font) const
-{
-    const ChartAxis& axis = m_chart.leftAxis();
-    const QFontMetricsF fm(font);
-    p.setFont(font);
-    p.setPen(axisColor);
-    const double right = m_plotPx.left() - tickLength - labelGap;
-    double lastEdge = 1e300;
-    for (double v : m_chart.axisLabels(axis)) {
-        const double yc = mapY(v);
-        if (axis.labelSeparation() > 0 && std::fabs(yc - lastEdge) < fm.height() + axis.labelSeparation())
-            continue;
-        drawTick(p, yc);
-        p.drawText(QRectF(0, yc - fm.height() / 2, std::max(0.0, right), fm.height()), Qt::AlignRight | Qt::AlignVCenter,
-                   valueText(axis, v));
-        lastEdge = yc;
-    }
-}
-
-void ChartPainter::drawTick(QPainter& p, double yc) const
-{
-    p.drawLine(QPointF(m_plotPx.left() - tickLength, yc), QPointF(m_plotPx.left(), yc));
-}
-
-void ChartPainter::drawTextLabels(QPainter& p, const QFont& font)
-{
-    const ChartAxis& axis = m_chart.leftAxis();
-    const GanttSeries& s = m_chart.series();
-    const QFontMetricsF fm(font);
-    p.setFont(font);
-    p.setPen(axisColor);
-    const double right = m_plotPx.left() - tickLength - labelGap;
-    const QList<double>& widths = labelWidths(font);
-    QList<int> rows = m_rows;
-    if (axis.labelSeparation() <= 0 && p.deviceTransform().type() <= QTransform::TxScale) {
-        // Labels are right-aligned in one colour: those on the same device row with the same
-        // width in device pixels cover the same box, and one of them stands for the rest.
-        const QTransform device = p.deviceTransform();
-        const double scale = device.m11();
-        QList<std::pair<std::pair<int, int>, int>> keyed; // (device row, width), point
-        keyed.reserve(rows.size());
-        for (int i : rows)
-            keyed.append({{ChartRaster::deviceRow(device, mapY(s.y(i))), int(std::lround(widths[i] * scale))}, i});
-        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        rows.clear();
-        int lastRow = std::numeric_limits<int>::min();
-        for (qsizetype k = 0; k < keyed.size(); ++k) {
-            const auto& [key, i] = keyed[k];
-            if (k >= labelsPerBox && keyed[k - labelsPerBox].first == key)
-                continue;
-            // The tick goes with the row's first label only.
-            rows.append(key.first != lastRow ? i : -1 - i);
-            lastRow = key.first;
-        }
-        // In the series' order, as overlapping glyphs blend a little differently in another.
-        std::sort(rows.begin(), rows.end(), [](int a, int b) { return (a >= 0 ? a : -1 - a) < (b >= 0 ? b : -1 - b); });
-    }
-    double lastEdge = 1e300; // the row of the last label drawn, for labelSeparation
-    for (int k : rows) {
-        const int i = k >= 0 ? k : -1 - k; // a negative entry shares a tick drawn already
-        const double yc = mapY(s.y(i));
-        if (axis.labelSeparation() > 0 && std::fabs(yc - lastEdge) < fm.height() + axis.labelSeparation())
-            continue;
-        if (k >= 0)
-            drawTick(p, yc);
-        drawRowLabel(p, i, yc, right, fm.height());
-        lastEdge = yc;
-    }
-}
-
-void ChartPainter::drawRowLabel(QPainter& p, int i, double yc, double right, double height)
-{
-    const QString& text = m_chart.series().label(i);
-    const double width = m_labels.widths[i];
-    const QRectF box(0, yc - height / 2, std::max(0.0, right), height);
-    // Breaks and tabs need the full text layout; so does a label wider than its room, which is
-    // cut at the box.
-    const bool plain = std::none_of(text.cbegin(), text.cend(), [](QChar c) {
-        return c == u'\n' || c == u'\r' || c == u'\t' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
-    });
-    // Laid-out text is the same picture only without scaling; a page gets the text drawn anew.
-    if (!plain || width > box.width() || p.deviceTransform().type() > QTransform::TxTranslate) {
-        p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, text);
-        return;
-    }
-    QStaticText& laidOut = m_labels.texts[i];
-    if (laidOut.text().isEmpty()) {
-        laidOut.setTextFormat(Qt::PlainText);
-        laidOut.setText(text);
-    }
-    p.drawStaticText(QPointF(box.right() - width, box.top()), laidOut);
 }
