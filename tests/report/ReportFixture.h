@@ -8,6 +8,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportGraphicControls.h"
 #include "platform/report/ReportPreview.h"
+#include "tests/report/CapturingPreviewer.h"
 #include "platform/report/ReportTextControls.h"
 #include "storage/ProjectTable.h"
 #include "tests/table/tst_table_fixture.h"
@@ -120,23 +121,6 @@ struct ListReport
         control->setDataField(field);
         control->setGeometry(left, top, width, height);
     }
-};
-
-// Keeps the pages a preview would show instead of showing them, and runs whileShown (for
-// instance a printout) as if the user did it in the preview.
-class CapturingPreviewer : public ReportPreviewer
-{
-public:
-    CapturingPreviewer() { ReportPreviewer::setInstance(this); }
-    ~CapturingPreviewer() override { ReportPreviewer::setInstance(nullptr); }
-    void show(Report& report, const QList<ReportPage>& pages) override
-    {
-        shown.append(pages);
-        if (whileShown)
-            whileShown(report);
-    }
-    QList<QList<ReportPage>> shown;
-    std::function<void(Report&)> whileShown;
 };
 
 inline bool near(double a, double b, double tolerance = 0.01)

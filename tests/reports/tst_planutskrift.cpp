@@ -11,6 +11,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/richtext/RtfWriter.h"
+#include "tests/report/CapturingPreviewer.h"
 #include "tests/support/PdfTools.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/WhenShown.h"
@@ -27,23 +28,6 @@
 namespace {
 
 using F = SchemalFixture;
-
-// Keeps what the preview would show instead of showing it.
-class CapturedPreviews : public ReportPreviewer
-{
-public:
-    CapturedPreviews() { ReportPreviewer::setInstance(this); }
-    ~CapturedPreviews() override { ReportPreviewer::setInstance(nullptr); }
-    void show(Report& report, const QList<ReportPage>& pages) override
-    {
-        reports << report.objectName();
-        shown << pages;
-        maximized << (report.previewInitialState() == Report::PreviewState::Maximized);
-    }
-    QStringList reports;
-    QList<QList<ReportPage>> shown;
-    QList<bool> maximized;
-};
 
 // What the user does in the dialog: the item of "Prints", the range, and the button.
 struct Choice
@@ -64,7 +48,7 @@ struct Trip
 {
     SchemalFixture f;
     FakeShell shell;
-    CapturedPreviews previews;
+    CapturingPreviewer previews; // keeps what the preview would show instead of showing it
     TfmSchemal* w = nullptr;
     // The dialog's starting dates, as the user found them.
     QDate shownFrom, shownTo;
@@ -230,7 +214,7 @@ void TestPlanUtskrift::shouldPreviewTheEventsStartingInTheRangeInStartOrder()
     const int rows = w->dbSchedule->recordCount();
     t.print(w->mnPaper, {0, QDate(2024, 6, 1), QDate(2024, 6, 10), Choice::Ok});
     QCOMPARE(t.previews.reports, QStringList{QStringLiteral("qrPlanutskriftLista")});
-    QVERIFY(t.previews.maximized.value(0));
+    QCOMPARE(t.previews.states.value(0), Report::PreviewState::Maximized);
     QCOMPARE(t.printedEvents(), (QStringList{QStringLiteral("First day"), QStringLiteral("Middle"),
                                              QStringLiteral("Last day")}));
     const ReportPage& first = t.previews.shown[0][0];

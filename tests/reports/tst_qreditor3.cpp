@@ -9,6 +9,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/richtext/RtfWriter.h"
+#include "tests/report/CapturingPreviewer.h"
 #include "tests/support/PdfTools.h"
 #include "tests/support/TestMain.h"
 
@@ -28,23 +29,6 @@ constexpr double kLeft = 25;        // left margin
 constexpr double kTop = 10;         // top margin
 constexpr double kTolerance = 0.05; // mm
 
-// Keeps what the preview would show instead of showing it.
-class CapturedPreviews : public ReportPreviewer
-{
-public:
-    CapturedPreviews() { ReportPreviewer::setInstance(this); }
-    ~CapturedPreviews() override { ReportPreviewer::setInstance(nullptr); }
-    void show(Report& report, const QList<ReportPage>& pages) override
-    {
-        reports << report.objectName();
-        shown << pages;
-        states << report.previewInitialState();
-    }
-    QStringList reports;
-    QList<QList<ReportPage>> shown;
-    QList<Report::PreviewState> states;
-};
-
 // A document of numbered paragraphs, as the document editor stores it.
 QByteArray documentOf(int paragraphs)
 {
@@ -61,7 +45,7 @@ struct Trip
 {
     SchemalFixture f;
     FakeShell shell;
-    CapturedPreviews previews;
+    CapturingPreviewer previews; // keeps what the preview would show instead of showing it
     TfmSchemal* w = nullptr;
 
     Trip()
