@@ -129,10 +129,3 @@ int LinuxShell::openDocument(const QString& path, const QString& directory)
         return ShellResult::NoAssociation;
     return startDetached(opener, {path}, directory);
 }
-
-int FakeShell::execute(const QString& fileName, const QString& parameters, const QString& directory,
-                       int showCommand)
-{
-    m_calls.append({fileName, parameters, directory, showCommand});
-    return m_results.value(fileName.toLower(), m_defaultResult);
-}

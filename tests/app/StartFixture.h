@@ -9,6 +9,7 @@
 #include "platform/table/Table.h"
 #include "platform/ui/Application.h"
 #include "storage/Service.h"
+#include "tests/support/FakeShell.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QDir>

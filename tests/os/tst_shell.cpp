@@ -1,4 +1,5 @@
 #include "platform/os/Shell.h"
+#include "tests/support/FakeShell.h"
 
 #include <QtTest>
 

@@ -12,6 +12,7 @@
 #include "platform/report/ReportPreview.h"
 #include "reports/PlanUtskrift.h"
 #include "reports/qrGrafUt.h"
+#include "tests/support/FakeShell.h"
 #include "tests/support/PdfTools.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/WhenShown.h"

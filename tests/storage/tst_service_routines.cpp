@@ -1,6 +1,7 @@
 #include "platform/core/FormatSettings.h"
 #include "platform/os/LocaleInfo.h"
 #include "platform/os/Shell.h"
+#include "tests/support/FakeShell.h"
 #include "storage/Service.h"
 
 #include <QtTest>
