@@ -123,18 +123,30 @@ void BM_ChartUpdate(benchmark::State& state)
 }
 
 // One frame of the window's chart into an image of the widget's size; range 0 is the range
-// the window opened at, 1 everything in view.
+// the window opened at, 1 everything in view as the chart repaints (what the painter keeps
+// between frames reused), 2 everything in view as the first frame after the user zoomed: the
+// rows in view change every frame (all of them, then all but half a row at each end), so no
+// picture the painter kept fits, while what it measured of the labels still does.
 void BM_ChartPaint(benchmark::State& state)
 {
     auto w = openWindow(kPlan);
     Chart& chart = *w->Chart1->chart();
-    if (state.range(0) == 1) {
+    if (state.range(0) >= 1) {
         for (ChartAxis* axis : {&chart.bottomAxis(), &chart.leftAxis(), &chart.topAxis(), &chart.rightAxis()})
             axis->setAutomatic(true);
     }
     QImage image(w->Chart1->size(), QImage::Format_ARGB32_Premultiplied);
     ChartPainter painter(chart);
+    const double rowsFrom = chart.leftAxis().minimum(), rowsTo = chart.leftAxis().maximum();
+    bool zoomed = false;
     for (auto _ : state) {
+        if (state.range(0) == 2) {
+            zoomed = !zoomed;
+            if (zoomed)
+                chart.leftAxis().setMinMax(rowsFrom + 0.5, rowsTo - 0.5);
+            else
+                chart.leftAxis().setAutomatic(true);
+        }
         QPainter p(&image);
         painter.paint(p, QRectF(image.rect()));
     }
@@ -264,7 +276,7 @@ void BM_Start_Bare(benchmark::State& state)
 
 BENCHMARK(BM_SchemalOpen)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartUpdate)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ChartPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartPaint)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListReport)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GraphReport)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RtfRead)->UseManualTime()->Unit(benchmark::kMillisecond);

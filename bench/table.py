@@ -82,6 +82,7 @@ def main(paths):
     row("ChartUpdate, 10,000 events", "BM_ChartUpdate", budget="<= 100 ms", limit=100)
     row("chart frame, 10,000 events, initial range", "BM_ChartPaint/0", budget="<= 8 ms", limit=8)
     row("chart frame, 10,000 events, fully zoomed out", "BM_ChartPaint/1", budget="<= 8 ms", limit=8)
+    row("chart frame, 10,000 events, first after a zoom", "BM_ChartPaint/2", budget="<= 8 ms", limit=8)
     row("scheduling window opening, 10,000 events", "BM_SchemalOpen", budget="<= 300 ms", limit=300)
     row("program start to main window shown", "BM_Start_Ours", "BM_Start_Bare",
         beside_label="bare window ", budget="ratio <= 1.5", ratio_max=1.5)
