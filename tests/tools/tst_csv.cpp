@@ -1,6 +1,9 @@
 // Reading and writing CSV as RFC 4180 has it.
 
 #include "tools/ferngrove-table/Csv.h"
+#include "tools/ferngrove-table/TableCliCommon.h"
+
+#include "platform/core/DateTime.h"
 
 #include <QTest>
 
@@ -14,6 +17,8 @@ private slots:
     void shouldRefuseMalformedText();
     void shouldQuoteFieldsThatNeedIt_data();
     void shouldQuoteFieldsThatNeedIt();
+    void shouldReadIsoDatesAndTimes_data();
+    void shouldReadIsoDatesAndTimes();
 };
 
 void TestCsv::shouldReadRecords_data()
@@ -94,4 +99,43 @@ void TestCsv::shouldQuoteFieldsThatNeedIt()
 }
 
 QTEST_GUILESS_MAIN(TestCsv)
+// The cells of an import: yyyy-mm-dd, and h:mm or hh:mm with optional :ss, ASCII digits only.
+void TestCsv::shouldReadIsoDatesAndTimes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("date");     // read as a date, else as a time
+    QTest::addColumn<double>("expected"); // -1: refused
+    QTest::newRow("date") << "2026-07-08" << true << DateTimeUtil::encodeDate(2026, 7, 8);
+    QTest::newRow("leap day") << "2028-02-29" << true << DateTimeUtil::encodeDate(2028, 2, 29);
+    QTest::newRow("no such day") << "2026-02-29" << true << -1.0;
+    QTest::newRow("month 13") << "2026-13-01" << true << -1.0;
+    QTest::newRow("year 0") << "0000-01-01" << true << -1.0;
+    QTest::newRow("short") << "2026-7-08" << true << -1.0;
+    QTest::newRow("slashes") << "2026/07/08" << true << -1.0;
+    QTest::newRow("trailing space") << "2026-07-08 " << true << -1.0;
+    QTest::newRow("Arabic-Indic digits") << QString::fromUtf8("\u0662\u0660\u0662\u0666-07-08") << true << -1.0;
+    QTest::newRow("hh:mm") << "09:15" << false << DateTimeUtil::encodeTime(9, 15, 0);
+    QTest::newRow("h:mm") << "9:15" << false << DateTimeUtil::encodeTime(9, 15, 0);
+    QTest::newRow("hh:mm:ss") << "23:59:59" << false << DateTimeUtil::encodeTime(23, 59, 59);
+    QTest::newRow("h:mm:ss") << "7:05:09" << false << DateTimeUtil::encodeTime(7, 5, 9);
+    QTest::newRow("hour 24") << "24:00" << false << -1.0;
+    QTest::newRow("minute 60") << "10:60" << false << -1.0;
+    QTest::newRow("one-digit minute") << "10:5" << false << -1.0;
+    QTest::newRow("three-digit hour") << "100:00" << false << -1.0;
+    QTest::newRow("seconds cut") << "10:00:5" << false << -1.0;
+    QTest::newRow("no hour") << ":30" << false << -1.0;
+    QTest::newRow("empty") << "" << false << -1.0;
+}
+
+void TestCsv::shouldReadIsoDatesAndTimes()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, date);
+    QFETCH(double, expected);
+    DateTime value = -7;
+    const bool ok = date ? parseIsoDate(text, &value) : parseIsoTime(text, &value);
+    QCOMPARE(ok, expected >= 0);
+    QCOMPARE(value, ok ? expected : -7.0);
+}
+
 #include "tst_csv.moc"

@@ -16,12 +16,16 @@ bool parseCsv(const QString& text, QList<CsvRecord>* records, QString* error)
                 const int openedOn = line;
                 ++i;
                 bool closed = false;
+                // The text between quotes is taken a run at a time, not a character at a time.
+                qsizetype run = i;
                 while (i < n) {
-                    const QChar c = text[i++];
+                    const QChar c = text[i];
                     if (c == QLatin1Char('"')) {
+                        field += QStringView(text).mid(run, i - run);
+                        ++i;
                         if (i < n && text[i] == QLatin1Char('"')) {
                             field += c;
-                            ++i;
+                            run = ++i;
                             continue;
                         }
                         closed = true;
@@ -29,7 +33,7 @@ bool parseCsv(const QString& text, QList<CsvRecord>* records, QString* error)
                     }
                     if (c == QLatin1Char('\n'))
                         ++line;
-                    field += c;
+                    ++i;
                 }
                 if (!closed) {
                     *error = QStringLiteral("line %1: a quoted field is never closed").arg(openedOn);
@@ -40,15 +44,17 @@ bool parseCsv(const QString& text, QList<CsvRecord>* records, QString* error)
                     return false;
                 }
             } else {
+                const qsizetype start = i;
                 while (i < n && text[i] != QLatin1Char(',') && text[i] != QLatin1Char('\n') && text[i] != QLatin1Char('\r')) {
                     if (text[i] == QLatin1Char('"')) {
                         *error = QStringLiteral("line %1: a quote inside a field that does not start with one").arg(line);
                         return false;
                     }
-                    field += text[i++];
+                    ++i;
                 }
+                field = text.mid(start, i - start);
             }
-            rec.fields.append(field);
+            rec.fields.append(std::move(field));
             if (i >= n) {
                 endOfRecord = true;
             } else if (text[i] == QLatin1Char(',')) {
@@ -64,7 +70,7 @@ bool parseCsv(const QString& text, QList<CsvRecord>* records, QString* error)
         }
         const bool blank = rec.fields.size() == 1 && rec.fields[0].isEmpty();
         if (!blank)
-            records->append(rec);
+            records->append(std::move(rec));
     }
     return true;
 }

@@ -113,26 +113,56 @@ QString isoText(Field& field)
     return field.value().toString();
 }
 
+namespace {
+
+// The number written by count ASCII digits of text at from; false if any is not one.
+bool digitsAt(const QString& text, qsizetype from, int count, int* value)
+{
+    if (from + count > text.size())
+        return false;
+    int n = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        n = n * 10 + (c - u'0');
+    }
+    *value = n;
+    return true;
+}
+
+} // namespace
+
+// yyyy-mm-dd, read by hand: an import reads one or two of them a row.
 bool parseIsoDate(const QString& text, DateTime* value)
 {
-    static const QRegularExpression re(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
-    const auto m = re.match(text);
-    if (!m.hasMatch())
+    int y = 0, m = 0, d = 0;
+    if (text.size() != 10 || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-') || !digitsAt(text, 0, 4, &y)
+        || !digitsAt(text, 5, 2, &m) || !digitsAt(text, 8, 2, &d))
         return false;
-    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    const QDate date(y, m, d);
     if (!date.isValid() || date.year() < 1)
         return false;
     *value = DateTimeUtil::fromQDate(date);
     return true;
 }
 
+// h:mm, hh:mm, h:mm:ss or hh:mm:ss.
 bool parseIsoTime(const QString& text, DateTime* value)
 {
-    static const QRegularExpression re(QStringLiteral("^(\\d{1,2}):(\\d{2})(?::(\\d{2}))?$"));
-    const auto m = re.match(text);
-    if (!m.hasMatch())
+    const qsizetype colon = text.indexOf(QLatin1Char(':'));
+    if (colon < 1 || colon > 2)
         return false;
-    const int h = m.captured(1).toInt(), mi = m.captured(2).toInt(), s = m.captured(3).toInt();
+    const qsizetype rest = text.size() - colon;
+    int h = 0, mi = 0, s = 0;
+    if (!digitsAt(text, 0, int(colon), &h) || !digitsAt(text, colon + 1, 2, &mi))
+        return false;
+    if (rest == 6) {
+        if (text.at(colon + 3) != QLatin1Char(':') || !digitsAt(text, colon + 4, 2, &s))
+            return false;
+    } else if (rest != 3) {
+        return false;
+    }
     if (h > 23 || mi > 59 || s > 59)
         return false;
     *value = DateTimeUtil::encodeTime(h, mi, s);
