@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QPointF>
 #include <QRectF>
@@ -62,6 +63,16 @@ private:
         QList<double> widths;
         QList<QStaticText> texts;       // laid out when first drawn
         QHash<QString, double> widthOf; // by text, so that refilling the series measures nothing new
+        // Each text as drawn once into a small image, to be stamped on a kept picture of the
+        // labels wherever it lands with the same part of a pixel across.
+        struct Stamp
+        {
+            double fractionX = -1;
+            QImage image; // cropped to the drawn pixels
+            QPoint offset; // of the image from the whole pixel left of the text and its row
+        };
+        QHash<QString, Stamp> stamps;
+        QPainter::RenderHints stampHints;
     };
 
     // What a kept picture was drawn for; it is drawn again only while this stays the same.
@@ -129,9 +140,12 @@ private:
     void paintBottomLabels(QPainter& p) const;
     void paintLeftLabels(QPainter& p);
     void drawValueLabels(QPainter& p, const QFont& font) const;
-    void drawTextLabels(QPainter& p, const QFont& font);
+    // Stamped: p draws on a kept picture through a whole-pixel translation, and the plain labels
+    // are put there as images of their texts kept between paints.
+    void drawTextLabels(QPainter& p, const QFont& font, bool stamped = false);
     void drawTick(QPainter& p, double yc) const;
-    void drawRowLabel(QPainter& p, int i, double yc, double right, double height);
+    void drawRowLabel(QPainter& p, int i, double yc, double right, double height, bool stamped);
+    void stampRowLabel(QPainter& p, int i, QPointF topLeft);
     QRectF barRect(int i) const;     // in local pixels
     double mapX(double value) const; // value -> local pixel
     double mapY(double value) const;

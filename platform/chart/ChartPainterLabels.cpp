@@ -38,22 +38,6 @@ QString ChartPainterStyle::valueText(const ChartAxis& axis, double value)
     }
 }
 
-namespace {
-
-// A layer over the local area of p with what draw() draws into it in p's local coordinates.
-template<typename Draw>
-ChartRaster::Layer drawnInLayer(const QPainter& p, const QRectF& area, Draw draw)
-{
-    ChartRaster::Layer layer(p, area);
-    QPainter into;
-    layer.begin(into, p);
-    draw(into);
-    into.end();
-    return layer;
-}
-
-} // namespace
-
 const QList<double>& ChartPainter::labelWidths(const QFont& font)
 {
     const GanttSeries& s = m_chart.series();
@@ -70,6 +54,7 @@ const QList<double>& ChartPainter::labelWidths(const QFont& font)
     l.widthOf.reserve(s.count());
     l.widths.resize(s.count());
     l.texts = QList<QStaticText>(s.count());
+    l.stamps.clear();
     for (int i = 0; i < s.count(); ++i) {
         const QString& text = s.label(i);
         auto it = l.widthOf.constFind(text);
@@ -141,7 +126,14 @@ void ChartPainter::paintLeftLabels(QPainter& p)
                            p.renderHints()};
     // The labels' room and the ticks, which end at the plot's edge.
     const QRectF room(0, 0, m_plotPx.left() + 1, key.height);
-    m_keptLabels.paint(p, key, [&] { return drawnInLayer(p, room, [&](QPainter& into) { drawTextLabels(into, font); }); });
+    m_keptLabels.paint(p, key, [&] {
+        ChartRaster::Layer layer(p, room);
+        QPainter into;
+        layer.begin(into, p);
+        drawTextLabels(into, font, true);
+        into.end();
+        return layer;
+    });
 }
 
 void ChartPainter::drawValueLabels(QPainter& p, const QFont& font) const
@@ -168,7 +160,7 @@ void ChartPainter::drawTick(QPainter& p, double yc) const
     p.drawLine(QPointF(m_plotPx.left() - tickLength, yc), QPointF(m_plotPx.left(), yc));
 }
 
-void ChartPainter::drawTextLabels(QPainter& p, const QFont& font)
+void ChartPainter::drawTextLabels(QPainter& p, const QFont& font, bool stamped)
 {
     const ChartAxis& axis = m_chart.leftAxis();
     const GanttSeries& s = m_chart.series();
@@ -209,12 +201,12 @@ void ChartPainter::drawTextLabels(QPainter& p, const QFont& font)
             continue;
         if (k >= 0)
             drawTick(p, yc);
-        drawRowLabel(p, i, yc, right, fm.height());
+        drawRowLabel(p, i, yc, right, fm.height(), stamped);
         lastEdge = yc;
     }
 }
 
-void ChartPainter::drawRowLabel(QPainter& p, int i, double yc, double right, double height)
+void ChartPainter::drawRowLabel(QPainter& p, int i, double yc, double right, double height, bool stamped)
 {
     const QString& text = m_chart.series().label(i);
     const double width = m_labels.widths[i];
@@ -234,5 +226,59 @@ void ChartPainter::drawRowLabel(QPainter& p, int i, double yc, double right, dou
         laidOut.setTextFormat(Qt::PlainText);
         laidOut.setText(text);
     }
-    p.drawStaticText(QPointF(box.right() - width, box.top()), laidOut);
+    if (stamped)
+        stampRowLabel(p, i, QPointF(box.right() - width, box.top()));
+    else
+        p.drawStaticText(QPointF(box.right() - width, box.top()), laidOut);
+}
+
+void ChartPainter::stampRowLabel(QPainter& p, int i, QPointF topLeft)
+{
+    // The engine puts glyphs on whole device rows, from the baseline rounded, and across at the
+    // part of a pixel they start on; so a text drawn once lands on the same pixels anywhere else
+    // with the same part of a pixel across, shifted by whole pixels.
+    RowLabels& l = m_labels;
+    if (l.stampHints != p.renderHints()) {
+        l.stamps.clear();
+        l.stampHints = p.renderHints();
+    }
+    const QTransform device = p.deviceTransform();
+    const QPointF at = device.map(topLeft);
+    const double wholeX = std::floor(at.x());
+    const double fractionX = at.x() - wholeX;
+    const double ascent = QFontMetricsF(p.font()).ascent();
+    RowLabels::Stamp& stamp = l.stamps[m_chart.series().label(i)];
+    if (stamp.fractionX != fractionX) {
+        const int pad = int(std::ceil(QFontMetricsF(p.font()).height()));
+        QImage image(int(std::ceil(l.widths[i])) + 2 * pad, 3 * pad, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter q(&image);
+            q.setRenderHints(p.renderHints());
+            q.setFont(p.font());
+            q.setPen(p.pen());
+            q.drawStaticText(QPointF(pad + fractionX, pad), l.texts[i]);
+        }
+        // Kept cropped to the pixels drawn, which are all there is to copy each time.
+        int left = image.width(), right = -1, top = image.height(), bottom = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* line = reinterpret_cast<const quint32*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                if (line[x] != 0) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = y;
+                }
+        }
+        const QRect drawn(QPoint(left, top), QPoint(right, bottom));
+        stamp.fractionX = fractionX;
+        stamp.image = drawn.isEmpty() ? QImage() : image.copy(drawn);
+        stamp.offset = drawn.topLeft() - QPoint(pad, int(std::lround(pad + ascent)));
+    }
+    // The image at whole device pixels; the translation is whole pixels too.
+    if (!stamp.image.isNull())
+        p.drawImage(QPointF(wholeX + stamp.offset.x() - device.dx(),
+                            std::round(at.y() + ascent) + stamp.offset.y() - device.dy()),
+                    stamp.image);
 }
