@@ -252,26 +252,33 @@ void ChartPainter::paintRowLines(QPainter& p)
                    rows.end());
         return rows;
     };
-    const auto copiedLine = [&](const QList<std::pair<int, double>>& rows) {
+    const auto deviceRowsOf = [](const QList<std::pair<int, double>>& rows) {
         QList<int> deviceRows;
         deviceRows.reserve(rows.size());
         for (const auto& r : rows)
             deviceRows.append(r.first);
-        return ChartRaster::lineOnRows(p, m_plotPx.left(), m_plotPx.right(), rows.first().second, deviceRows, m_plotPx);
+        return deviceRows;
+    };
+    const auto copiedLine = [&](const QList<std::pair<int, double>>& rows) {
+        return ChartRaster::lineOnRows(p, m_plotPx.left(), m_plotPx.right(), rows.first().second, deviceRowsOf(rows),
+                                       m_plotPx);
     };
     if (!ChartRaster::wholePixels(p)) {
         for (const auto& r : rowLines())
             p.drawLine(QPointF(m_plotPx.left(), r.second), QPointF(m_plotPx.right(), r.second));
         return;
     }
+    const QList<std::pair<int, double>> rows = rowLines();
     if (m_rows.size() > manyLabels) {
-        const ChartAxis& left = m_chart.leftAxis();
-        const RowLinesKey key{m_chart.series().revision(), left.minimum(), left.maximum(), left.inverted(),
-                              m_plotPx, p.deviceTransform(), p.renderHints()};
-        m_keptRowLines.paint(p, key, [&] { return copiedLine(rowLines()); });
+        // The picture shows the line on the device rows, and nothing else of the rows: a small
+        // zoom or scroll that leaves the same rows lined keeps it. A smoothed line also depends
+        // on where within its row it lies.
+        const bool smooth = p.testRenderHint(QPainter::Antialiasing);
+        const RowLinesKey key{deviceRowsOf(rows), smooth ? rows.first().second : 0.0, m_plotPx, p.deviceTransform(),
+                              p.renderHints()};
+        m_keptRowLines.paint(p, key, [&] { return copiedLine(rows); });
         return;
     }
-    const QList<std::pair<int, double>> rows = rowLines();
     if (rows.size() >= manyGridRows) {
         copiedLine(rows).paint(p);
         return;

@@ -101,9 +101,8 @@ private:
     };
     struct RowLinesKey
     {
-        quint64 revision = 0;
-        double lo = 0, hi = 0; // the left axis's range
-        bool inverted = false;
+        QList<int> deviceRows; // that get a line
+        double firstY = 0;     // where the first line lies within its row, when that matters
         QRectF plotPx;
         QTransform device;
         QPainter::RenderHints hints;

@@ -64,6 +64,8 @@ private slots:
     void shouldPrintADensePlanAsTextAndRectangles();
     void shouldPaintADensePlanAnewAfterAChange_data();
     void shouldPaintADensePlanAnewAfterAChange();
+    void shouldFollowTheRowsThatGetALine_data();
+    void shouldFollowTheRowsThatGetALine();
 };
 
 void TestChartPaintCache::shouldPaintASmallPlanAsBefore_data()
@@ -334,6 +336,46 @@ void TestChartPaintCache::shouldPaintADensePlanAnewAfterAChange()
         const QImage shifted = paintOn(elsewhere, target.translated(3, 2), smooth);
         QCOMPARE(paintOn(painter, target.translated(3, 2), smooth), shifted);
     }
+}
+
+void TestChartPaintCache::shouldFollowTheRowsThatGetALine_data()
+{
+    QTest::addColumn<double>("shift");
+    QTest::addColumn<bool>("smooth");
+    QTest::newRow("half a row") << 0.5 << false;
+    QTest::newRow("a hundredth of a row") << 0.01 << false;
+    QTest::newRow("a hundredth of a row, smoothed") << 0.01 << true;
+}
+
+void TestChartPaintCache::shouldFollowTheRowsThatGetALine()
+{
+    // GIVEN a plan with more rows than are drawn one by one, but fewer than device rows
+    QFETCH(double, shift);
+    QFETCH(bool, smooth);
+    Chart chart;
+    fillDensePlan(chart, 150);
+    ChartAxis& left = chart.leftAxis();
+    left.setMinMax(0.3, 150.3);
+    const auto paintOn = [&](ChartPainter& painter) {
+        QImage image(QSize(900, 400), QImage::Format_RGB32);
+        image.fill(Qt::black);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing, smooth);
+        painter.paint(p, QRectF(0, 0, 900, 400), 1.0);
+        return image;
+    };
+    ChartPainter painter(chart);
+    const QImage first = paintOn(painter);
+
+    // WHEN the rows move a little, and then back
+    left.setMinMax(0.3 + shift, 150.3 + shift);
+    const QImage moved = paintOn(painter);
+    ChartPainter fresh(chart);
+    QCOMPARE(moved, paintOn(fresh));
+    left.setMinMax(0.3, 150.3);
+
+    // THEN each picture is what a fresh painter paints
+    QCOMPARE(paintOn(painter), first);
 }
 
 QTEST_MAIN(TestChartPaintCache)
