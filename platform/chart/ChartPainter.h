@@ -62,6 +62,7 @@ private:
         QFont font;
         QList<double> widths;
         QList<QStaticText> texts;       // laid out when first drawn
+        QList<bool> plain;              // without breaks or tabs, so drawn from the laid-out text
         QHash<QString, double> widthOf; // by text, so that refilling the series measures nothing new
         // Each text as drawn once into a small image, to be stamped on a kept picture of the
         // labels wherever it lands with the same part of a pixel across.
@@ -72,6 +73,7 @@ private:
             QPoint offset; // of the image from the whole pixel left of the text and its row
         };
         QHash<QString, Stamp> stamps;
+        double ascent = 0; // of the font, for the row a text's baseline falls on
         QPainter::RenderHints stampHints;
     };
 
@@ -145,6 +147,7 @@ private:
     void drawTick(QPainter& p, double yc) const;
     void drawRowLabel(QPainter& p, int i, double yc, double right, double height, bool stamped);
     void stampRowLabel(QPainter& p, int i, QPointF topLeft);
+    const QStaticText& laidOutLabel(int i); // laid out on first use
     QRectF barRect(int i) const;     // in local pixels
     double mapX(double value) const; // value -> local pixel
     double mapY(double value) const;

@@ -55,8 +55,13 @@ const QList<double>& ChartPainter::labelWidths(const QFont& font)
     l.widths.resize(s.count());
     l.texts = QList<QStaticText>(s.count());
     l.stamps.clear();
+    l.ascent = fm.ascent();
+    l.plain.resize(s.count());
     for (int i = 0; i < s.count(); ++i) {
         const QString& text = s.label(i);
+        l.plain[i] = std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+            return c == u'\n' || c == u'\r' || c == u'\t' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+        });
         auto it = l.widthOf.constFind(text);
         if (it == l.widthOf.cend()) {
             const auto old = known.constFind(text);
@@ -208,28 +213,29 @@ void ChartPainter::drawTextLabels(QPainter& p, const QFont& font, bool stamped)
 
 void ChartPainter::drawRowLabel(QPainter& p, int i, double yc, double right, double height, bool stamped)
 {
-    const QString& text = m_chart.series().label(i);
     const double width = m_labels.widths[i];
     const QRectF box(0, yc - height / 2, std::max(0.0, right), height);
     // Breaks and tabs need the full text layout; so does a label wider than its room, which is
-    // cut at the box.
-    const bool plain = std::none_of(text.cbegin(), text.cend(), [](QChar c) {
-        return c == u'\n' || c == u'\r' || c == u'\t' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
-    });
-    // Laid-out text is the same picture only without scaling; a page gets the text drawn anew.
-    if (!plain || width > box.width() || p.deviceTransform().type() > QTransform::TxTranslate) {
-        p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, text);
+    // cut at the box. Laid-out text is the same picture only without scaling; a page gets the
+    // text drawn anew.
+    if (!m_labels.plain[i] || width > box.width() || p.deviceTransform().type() > QTransform::TxTranslate) {
+        p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, m_chart.series().label(i));
         return;
-    }
-    QStaticText& laidOut = m_labels.texts[i];
-    if (laidOut.text().isEmpty()) {
-        laidOut.setTextFormat(Qt::PlainText);
-        laidOut.setText(text);
     }
     if (stamped)
         stampRowLabel(p, i, QPointF(box.right() - width, box.top()));
     else
-        p.drawStaticText(QPointF(box.right() - width, box.top()), laidOut);
+        p.drawStaticText(QPointF(box.right() - width, box.top()), laidOutLabel(i));
+}
+
+const QStaticText& ChartPainter::laidOutLabel(int i)
+{
+    QStaticText& laidOut = m_labels.texts[i];
+    if (laidOut.text().isEmpty()) {
+        laidOut.setTextFormat(Qt::PlainText);
+        laidOut.setText(m_chart.series().label(i));
+    }
+    return laidOut;
 }
 
 void ChartPainter::stampRowLabel(QPainter& p, int i, QPointF topLeft)
@@ -246,7 +252,7 @@ void ChartPainter::stampRowLabel(QPainter& p, int i, QPointF topLeft)
     const QPointF at = device.map(topLeft);
     const double wholeX = std::floor(at.x());
     const double fractionX = at.x() - wholeX;
-    const double ascent = QFontMetricsF(p.font()).ascent();
+    const double ascent = l.ascent;
     RowLabels::Stamp& stamp = l.stamps[m_chart.series().label(i)];
     if (stamp.fractionX != fractionX) {
         const int pad = int(std::ceil(QFontMetricsF(p.font()).height()));
@@ -257,7 +263,7 @@ void ChartPainter::stampRowLabel(QPainter& p, int i, QPointF topLeft)
             q.setRenderHints(p.renderHints());
             q.setFont(p.font());
             q.setPen(p.pen());
-            q.drawStaticText(QPointF(pad + fractionX, pad), l.texts[i]);
+            q.drawStaticText(QPointF(pad + fractionX, pad), laidOutLabel(i));
         }
         // Kept cropped to the pixels drawn, which are all there is to copy each time.
         int left = image.width(), right = -1, top = image.height(), bottom = -1;
