@@ -45,7 +45,10 @@ int deviceRow(const QPainter& p, double y)
 
 int deviceRow(const QTransform& device, double y)
 {
-    // An aliased one-pixel line covers the row its position falls in.
+    // An aliased one-pixel line covers the row its position falls in. Asked once a row label,
+    // so the usual transforms are mapped here rather than through QTransform::map().
+    if (device.type() <= QTransform::TxScale)
+        return int(std::floor(y * device.m22() + device.dy()));
     return int(std::floor(device.map(QPointF(0, y)).y()));
 }
 
