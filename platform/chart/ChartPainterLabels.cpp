@@ -253,7 +253,13 @@ void ChartPainter::stampRowLabel(QPainter& p, int i, QPointF topLeft)
     const double wholeX = std::floor(at.x());
     const double fractionX = at.x() - wholeX;
     const double ascent = l.ascent;
-    RowLabels::Stamp& stamp = l.stamps[m_chart.series().label(i)];
+    // A few kilobytes a text: a plan of thousands of different names, scrolled through, would
+    // otherwise keep one for every name it ever showed.
+    constexpr qsizetype kMaxStamps = 2048;
+    const QString& text = m_chart.series().label(i);
+    if (l.stamps.size() >= kMaxStamps && !l.stamps.contains(text))
+        l.stamps.clear();
+    RowLabels::Stamp& stamp = l.stamps[text];
     if (stamp.fractionX != fractionX) {
         const int pad = int(std::ceil(QFontMetricsF(p.font()).height()));
         QImage image(int(std::ceil(l.widths[i])) + 2 * pad, 3 * pad, QImage::Format_ARGB32_Premultiplied);
