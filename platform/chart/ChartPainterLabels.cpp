@@ -253,9 +253,10 @@ void ChartPainter::stampRowLabel(QPainter& p, int i, QPointF topLeft)
     const double wholeX = std::floor(at.x());
     const double fractionX = at.x() - wholeX;
     const double ascent = l.ascent;
-    // A few kilobytes a text: a plan of thousands of different names, scrolled through, would
-    // otherwise keep one for every name it ever showed.
-    constexpr qsizetype kMaxStamps = 2048;
+    // A few kilobytes a text (about 3 KB for "Event 1234"): a plan of tens of thousands of
+    // different names, scrolled through, would otherwise keep one for every name it ever showed.
+    // 8,192 keep every name of a 10,000-event plan's zoomed-out view at hand (about 25 MB).
+    constexpr qsizetype kMaxStamps = 8192;
     const QString& text = m_chart.series().label(i);
     if (l.stamps.size() >= kMaxStamps && !l.stamps.contains(text))
         l.stamps.clear();
