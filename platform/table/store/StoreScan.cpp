@@ -29,9 +29,17 @@ void ThrowingReporter::report(Kind kind, TableFile file, const QString& text)
 
 namespace {
 
+// Eight bytes at a time: an open asks this of the unused second copy of nearly every slot.
 bool allZero(const char* p, qsizetype n)
 {
-    for (qsizetype i = 0; i < n; ++i)
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 word;
+        std::memcpy(&word, p + i, sizeof word);
+        if (word != 0)
+            return false;
+    }
+    for (; i < n; ++i)
         if (p[i] != 0)
             return false;
     return true;
