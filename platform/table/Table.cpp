@@ -4,6 +4,7 @@
 
 #include "Table.h"
 
+#include "Alongside.h"
 #include "DataSource.h"
 #include "FieldValue.h"
 #include "TableImpl.h"
@@ -12,7 +13,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <thread>
 
 namespace {
 
@@ -210,26 +210,21 @@ void Table::open()
             // Each order checks its own list; with many rows the first on a thread of its own.
             if (cacheOk && !lists.empty()) {
                 bool firstOk = false;
-                const auto adoptFirst = [&] {
-                    try {
-                        firstOk = orders[0].adopt(std::move(lists[0]));
-                    } catch (...) {
-                        firstOk = false; // the order is built from the rows instead
-                    }
-                };
-                std::optional<std::thread> helper;
-                if (all.size() >= 4096 && lists.size() > 1)
-                    helper.emplace(adoptFirst);
-                else
-                    adoptFirst();
-                try {
+                const auto adoptFirst = [&] { firstOk = orders[0].adopt(std::move(lists[0])); };
+                const auto adoptRest = [&] {
                     for (size_t i = 1; i < lists.size(); ++i)
                         cacheOk = cacheOk && orders[i].adopt(std::move(lists[i]));
+                };
+                try {
+                    if (all.size() >= 4096 && lists.size() > 1) {
+                        runAlongside(adoptFirst, adoptRest, [] {});
+                    } else {
+                        adoptFirst();
+                        adoptRest();
+                    }
                 } catch (...) {
-                    cacheOk = false;
+                    cacheOk = false; // the orders are built from the rows instead
                 }
-                if (helper)
-                    helper->join();
                 cacheOk = cacheOk && firstOk;
             }
         }

@@ -3,11 +3,10 @@
 #include "StoreFormat.h"
 
 #include "platform/core/Exception.h"
+#include "platform/table/Alongside.h"
 
 #include <atomic>
 #include <cstring>
-#include <exception>
-#include <thread>
 
 using namespace StoreFormat;
 using Kind = ScanReporter::Kind;
@@ -334,24 +333,8 @@ SlotScan scanSlots(File& dat, const DatHeader& header, ScanReporter& reporter)
             return found;
         };
         WriteTracker second;
-        std::exception_ptr failure;
-        std::thread helper([&] {
-            try {
-                second = work();
-            } catch (...) {
-                failure = std::current_exception();
-            }
-        });
-        try {
-            writes.add(work());
-        } catch (...) {
-            next = count; // nothing more for the helper to start
-            helper.join();
-            throw;
-        }
-        helper.join();
-        if (failure)
-            std::rethrow_exception(failure);
+        runAlongside([&] { second = work(); }, [&] { writes.add(work()); },
+                     [&] { next = count; }); // nothing more for the other thread to start
         writes.add(second);
     }
     const WriteTracker::Write newest = writes.newest, previous = writes.previous;
