@@ -260,6 +260,9 @@ void TestTableBatch::shouldReadALargeTableBackExactly()
     const QStringList before = contents(*p);
     QCOMPARE(before.size(), 15000);
     p->close();
+    p->open(); // the orders taken from the cache the close wrote, checked on two threads
+    QCOMPARE(contents(*p), before);
+    p->close();
     QFile::remove(p.dir.filePath(QStringLiteral("Trip.idx"))); // every order built from the rows read
     p->open();
     QCOMPARE(contents(*p), before);
