@@ -276,7 +276,7 @@ void ChartPainter::paintRowLines(QPainter& p)
         const bool smooth = p.testRenderHint(QPainter::Antialiasing);
         const RowLinesKey key{deviceRowsOf(rows), smooth ? rows.first().second : 0.0, m_plotPx, p.deviceTransform(),
                               p.renderHints()};
-        m_keptRowLines.paint(p, key, [&] { return copiedLine(rows); });
+        m_keptRowLines.paint(p, key, [&](ChartRaster::Layer&&) { return copiedLine(rows); });
         return;
     }
     if (rows.size() >= manyGridRows) {
@@ -310,8 +310,8 @@ void ChartPainter::paintBars(QPainter& p)
                           left.inverted(),
                           m_plotPx,
                           p.deviceTransform().mapRect(m_plotPx).toAlignedRect()};
-        m_keptBars.paint(p, key, [&] {
-            ChartRaster::BarLayer layer(key.deviceArea);
+        m_keptBars.paint(p, key, [&](ChartRaster::BarLayer&& old) {
+            ChartRaster::BarLayer layer(key.deviceArea, std::move(old));
             m_keptBars.count = drawBars(p, first, last, &layer);
             return layer;
         });

@@ -72,7 +72,10 @@ private:
             QImage image; // cropped to the drawn pixels
             QPoint offset; // of the image from the whole pixel left of the text and its row
         };
-        QHash<QString, Stamp> stamps;
+        QList<Stamp> stamps;
+        QHash<QString, qsizetype> stampOf; // index in stamps by text
+        QList<qsizetype> stampAt;          // per point, its text's index in stamps, or -1
+        void clearStamps();
         double ascent = 0; // of the font, for the row a text's baseline falls on
         QPainter::RenderHints stampHints;
     };
@@ -117,13 +120,13 @@ private:
         Layer layer;
         int count = 0; // of things drawn into it
 
-        // Draws the kept layer through p, after drawing it anew with draw() when it was drawn
-        // for something else than now.
+        // Draws the kept layer through p, after drawing it anew with draw(old layer) when it was
+        // drawn for something else than now; draw may take the old layer's memory.
         template<typename Draw>
         void paint(QPainter& p, const Key& now, Draw draw)
         {
             if (layer.isNull() || !(key == now)) {
-                layer = draw();
+                layer = draw(std::move(layer));
                 key = now;
             }
             layer.paint(p);
@@ -141,12 +144,12 @@ private:
     void paintBottomLabels(QPainter& p) const;
     void paintLeftLabels(QPainter& p);
     void drawValueLabels(QPainter& p, const QFont& font) const;
-    // Stamped: p draws on a kept picture through a whole-pixel translation, and the plain labels
-    // are put there as images of their texts kept between paints.
-    void drawTextLabels(QPainter& p, const QFont& font, bool stamped = false);
+    // With stampOn: p draws on that kept picture through a whole-pixel translation, and the plain
+    // labels are put there as images of their texts kept between paints.
+    void drawTextLabels(QPainter& p, const QFont& font, ChartRaster::Layer* stampOn = nullptr);
     void drawTick(QPainter& p, double yc) const;
-    void drawRowLabel(QPainter& p, int i, double yc, double right, double height, bool stamped);
-    void stampRowLabel(QPainter& p, int i, QPointF topLeft);
+    void drawRowLabel(QPainter& p, int i, double yc, double right, double height, ChartRaster::Layer* stampOn);
+    void stampRowLabel(QPainter& p, int i, QPointF topLeft, ChartRaster::Layer& on);
     const QStaticText& laidOutLabel(int i); // laid out on first use
     QRectF barRect(int i) const;     // in local pixels
     double mapX(double value) const; // value -> local pixel

@@ -54,7 +54,8 @@ const QList<double>& ChartPainter::labelWidths(const QFont& font)
     l.widthOf.reserve(s.count());
     l.widths.resize(s.count());
     l.texts = QList<QStaticText>(s.count());
-    l.stamps.clear();
+    l.stampAt.resize(s.count());
+    l.clearStamps();
     l.ascent = fm.ascent();
     l.plain.resize(s.count());
     for (int i = 0; i < s.count(); ++i) {
@@ -131,11 +132,11 @@ void ChartPainter::paintLeftLabels(QPainter& p)
                            p.renderHints()};
     // The labels' room and the ticks, which end at the plot's edge.
     const QRectF room(0, 0, m_plotPx.left() + 1, key.height);
-    m_keptLabels.paint(p, key, [&] {
-        ChartRaster::Layer layer(p, room);
+    m_keptLabels.paint(p, key, [&](ChartRaster::Layer&& old) {
+        ChartRaster::Layer layer(p, room, std::move(old));
         QPainter into;
         layer.begin(into, p);
-        drawTextLabels(into, font, true);
+        drawTextLabels(into, font, &layer);
         into.end();
         return layer;
     });
@@ -165,7 +166,7 @@ void ChartPainter::drawTick(QPainter& p, double yc) const
     p.drawLine(QPointF(m_plotPx.left() - tickLength, yc), QPointF(m_plotPx.left(), yc));
 }
 
-void ChartPainter::drawTextLabels(QPainter& p, const QFont& font, bool stamped)
+void ChartPainter::drawTextLabels(QPainter& p, const QFont& font, ChartRaster::Layer* stampOn)
 {
     const ChartAxis& axis = m_chart.leftAxis();
     const GanttSeries& s = m_chart.series();
@@ -206,12 +207,13 @@ void ChartPainter::drawTextLabels(QPainter& p, const QFont& font, bool stamped)
             continue;
         if (k >= 0)
             drawTick(p, yc);
-        drawRowLabel(p, i, yc, right, fm.height(), stamped);
+        drawRowLabel(p, i, yc, right, fm.height(), stampOn);
         lastEdge = yc;
     }
 }
 
-void ChartPainter::drawRowLabel(QPainter& p, int i, double yc, double right, double height, bool stamped)
+void ChartPainter::drawRowLabel(QPainter& p, int i, double yc, double right, double height,
+                                ChartRaster::Layer* stampOn)
 {
     const double width = m_labels.widths[i];
     const QRectF box(0, yc - height / 2, std::max(0.0, right), height);
@@ -222,8 +224,8 @@ void ChartPainter::drawRowLabel(QPainter& p, int i, double yc, double right, dou
         p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, m_chart.series().label(i));
         return;
     }
-    if (stamped)
-        stampRowLabel(p, i, QPointF(box.right() - width, box.top()));
+    if (stampOn)
+        stampRowLabel(p, i, QPointF(box.right() - width, box.top()), *stampOn);
     else
         p.drawStaticText(QPointF(box.right() - width, box.top()), laidOutLabel(i));
 }
@@ -238,14 +240,21 @@ const QStaticText& ChartPainter::laidOutLabel(int i)
     return laidOut;
 }
 
-void ChartPainter::stampRowLabel(QPainter& p, int i, QPointF topLeft)
+void ChartPainter::RowLabels::clearStamps()
+{
+    stamps.clear();
+    stampOf.clear();
+    stampAt.fill(-1);
+}
+
+void ChartPainter::stampRowLabel(QPainter& p, int i, QPointF topLeft, ChartRaster::Layer& on)
 {
     // The engine puts glyphs on whole device rows, from the baseline rounded, and across at the
     // part of a pixel they start on; so a text drawn once lands on the same pixels anywhere else
     // with the same part of a pixel across, shifted by whole pixels.
     RowLabels& l = m_labels;
     if (l.stampHints != p.renderHints()) {
-        l.stamps.clear();
+        l.clearStamps();
         l.stampHints = p.renderHints();
     }
     const QTransform device = p.deviceTransform();
@@ -257,10 +266,19 @@ void ChartPainter::stampRowLabel(QPainter& p, int i, QPointF topLeft)
     // different names, scrolled through, would otherwise keep one for every name it ever showed.
     // 8,192 keep every name of a 10,000-event plan's zoomed-out view at hand (about 25 MB).
     constexpr qsizetype kMaxStamps = 8192;
-    const QString& text = m_chart.series().label(i);
-    if (l.stamps.size() >= kMaxStamps && !l.stamps.contains(text))
-        l.stamps.clear();
-    RowLabels::Stamp& stamp = l.stamps[text];
+    if (l.stampAt[i] < 0) {
+        // Looked up by text once; the point keeps where its text's stamp is.
+        const QString& text = m_chart.series().label(i);
+        auto known = l.stampOf.constFind(text);
+        if (known == l.stampOf.cend()) {
+            if (l.stamps.size() >= kMaxStamps)
+                l.clearStamps();
+            known = l.stampOf.insert(text, l.stamps.size());
+            l.stamps.append(RowLabels::Stamp());
+        }
+        l.stampAt[i] = *known;
+    }
+    RowLabels::Stamp& stamp = l.stamps[l.stampAt[i]];
     if (stamp.fractionX != fractionX) {
         const int pad = int(std::ceil(QFontMetricsF(p.font()).height()));
         QImage image(int(std::ceil(l.widths[i])) + 2 * pad, 3 * pad, QImage::Format_ARGB32_Premultiplied);
@@ -289,9 +307,10 @@ void ChartPainter::stampRowLabel(QPainter& p, int i, QPointF topLeft)
         stamp.image = drawn.isEmpty() ? QImage() : image.copy(drawn);
         stamp.offset = drawn.topLeft() - QPoint(pad, int(std::lround(pad + ascent)));
     }
-    // The image at whole device pixels; the translation is whole pixels too.
+    // The image at whole device pixels, blended straight into the picture: p draws on it with
+    // its top left at the picture's.
     if (!stamp.image.isNull())
-        p.drawImage(QPointF(wholeX + stamp.offset.x() - device.dx(),
-                            std::round(at.y() + ascent) + stamp.offset.y() - device.dy()),
-                    stamp.image);
+        on.blendImage(QPoint(int(wholeX) + stamp.offset.x(), int(std::lround(at.y() + ascent)) + stamp.offset.y()) +
+                          on.area().topLeft(),
+                      stamp.image);
 }

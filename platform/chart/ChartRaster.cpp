@@ -76,7 +76,20 @@ Layer::Layer(const QRect& deviceArea) : m_area(deviceArea), m_image(deviceArea.s
     m_image.fill(Qt::transparent);
 }
 
-Layer::Layer(const QPainter& p, const QRectF& localArea) : Layer(p.deviceTransform().mapRect(localArea).toAlignedRect()) {}
+Layer::Layer(const QRect& deviceArea, Layer&& recycled) : m_area(deviceArea)
+{
+    if (recycled.m_image.size() == deviceArea.size() && recycled.m_image.format() == QImage::Format_ARGB32_Premultiplied)
+        m_image = std::move(recycled.m_image);
+    else
+        m_image = QImage(deviceArea.size(), QImage::Format_ARGB32_Premultiplied);
+    m_image.fill(Qt::transparent);
+    recycled = Layer();
+}
+
+Layer::Layer(const QPainter& p, const QRectF& localArea, Layer&& recycled) :
+    Layer(p.deviceTransform().mapRect(localArea).toAlignedRect(), std::move(recycled))
+{
+}
 
 void Layer::begin(QPainter& into, const QPainter& p)
 {
@@ -94,27 +107,73 @@ void Layer::copyRow(int from, const QList<int>& rows)
             std::copy_n(m_image.constScanLine(source), bytes, m_image.scanLine(row - m_area.top()));
 }
 
+void Layer::blendImage(QPoint devicePos, const QImage& image)
+{
+    if (image.format() != QImage::Format_ARGB32_Premultiplied) {
+        blendImage(devicePos, image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        return;
+    }
+    const QRect target = QRect(devicePos, image.size()).intersected(m_area);
+    if (target.isEmpty())
+        return;
+    // Source over, as the raster engine blends (without a branch: scaling by 255 keeps a pixel,
+    // by 0 clears it, so transparent pixels leave the layer alone and opaque ones replace it).
+    uchar* bits = m_image.bits();
+    const qsizetype stride = m_image.bytesPerLine();
+    const int width = target.width();
+    for (int y = target.top(); y <= target.bottom(); ++y) {
+        const auto* from = reinterpret_cast<const quint32*>(image.constScanLine(y - devicePos.y())) +
+                           (target.left() - devicePos.x());
+        auto* to = reinterpret_cast<quint32*>(bits + (y - m_area.top()) * stride) + (target.left() - m_area.left());
+        for (int x = 0; x < width; ++x)
+            to[x] = from[x] + scaleChannels(to[x], 255 - (from[x] >> 24));
+    }
+}
+
 void Layer::paint(QPainter& p) const
 {
     p.drawImage(localOf(p, m_area.left(), m_area.top()), m_image);
 }
 
-void BarLayer::blend(int x1, int y1, int x2, int y2, QRgb premultiplied)
+BarLayer::BarLayer(const QRect& deviceArea) : Layer(deviceArea), m_bands((deviceArea.height() + kBandRows - 1) / kBandRows)
 {
-    // x1..x2, y1..y2 inclusive, in device pixels; clipped to the area.
-    x1 = std::max(x1 - m_area.left(), 0);
-    x2 = std::min(x2 - m_area.left(), m_image.width() - 1);
-    y1 = std::max(y1 - m_area.top(), 0);
-    y2 = std::min(y2 - m_area.top(), m_image.height() - 1);
-    if (x1 > x2 || y1 > y2)
-        return;
-    const quint32 rest = 255 - qAlpha(premultiplied);
-    uchar* bits = m_image.bits();
-    const qsizetype stride = m_image.bytesPerLine();
-    for (int y = y1; y <= y2; ++y) {
-        auto* line = reinterpret_cast<quint32*>(bits + y * stride);
-        for (int x = x1; x <= x2; ++x)
-            line[x] = premultiplied + scaleChannels(line[x], rest);
+}
+
+BarLayer::BarLayer(const QRect& deviceArea, BarLayer&& recycled) :
+    m_bands((deviceArea.height() + kBandRows - 1) / kBandRows)
+{
+    m_area = deviceArea;
+    if (recycled.m_image.size() != deviceArea.size() ||
+        recycled.m_image.format() != QImage::Format_ARGB32_Premultiplied) {
+        m_image = QImage(deviceArea.size(), QImage::Format_ARGB32_Premultiplied);
+        m_image.fill(Qt::transparent);
+    } else {
+        // Transparent again where the last bars were, which is all that is not transparent.
+        m_image = std::move(recycled.m_image);
+        uchar* bits = m_image.bits();
+        const qsizetype stride = m_image.bytesPerLine();
+        for (qsizetype b = 0; b < recycled.m_bands.size(); ++b) {
+            const Span span = recycled.m_bands[b];
+            if (span.right < span.left)
+                continue;
+            const int last = std::min(int(b + 1) * kBandRows, m_image.height());
+            for (int y = int(b) * kBandRows; y < last; ++y)
+                std::fill_n(reinterpret_cast<quint32*>(bits + y * stride) + span.left, span.right - span.left + 1, 0u);
+        }
+    }
+    recycled = BarLayer();
+}
+
+void BarLayer::touch(int x1, int y1, int x2, int y2)
+{
+    for (int b = y1 / kBandRows; b <= y2 / kBandRows; ++b) {
+        Span& span = m_bands[b];
+        if (span.right < span.left) {
+            span = {x1, x2};
+        } else {
+            span.left = std::min(span.left, x1);
+            span.right = std::max(span.right, x2);
+        }
     }
 }
 
@@ -122,19 +181,80 @@ void BarLayer::add(const QRectF& deviceRect, QRgb fill, QRgb outline)
 {
     const QRectF r = deviceRect.normalized();
     // The fill takes the pixels whose centres lie inside; the outline runs along the pixels the
-    // edges fall in, each pixel once.
-    blend(int(std::lround(r.left())), int(std::lround(r.top())), int(std::lround(r.right())) - 1,
-          int(std::lround(r.bottom())) - 1, qPremultiply(fill));
-    const int x1 = int(std::floor(r.left())), x2 = int(std::floor(r.right()));
-    const int y1 = int(std::floor(r.top())), y2 = int(std::floor(r.bottom()));
-    const QRgb pen = qPremultiply(outline);
-    blend(x1, y1, x2, y1, pen);
-    if (y2 > y1)
-        blend(x1, y2, x2, y2, pen);
-    blend(x1, y1 + 1, x1, y2 - 1, pen);
-    if (x2 > x1)
-        blend(x2, y1 + 1, x2, y2 - 1, pen);
+    // edges fall in, each pixel once, over the fill. Both in image pixels, inclusive; the fill
+    // lies within the outline's box.
+    const int left = m_area.left(), top = m_area.top();
+    const int fx1 = int(std::lround(r.left())) - left, fx2 = int(std::lround(r.right())) - 1 - left;
+    const int fy1 = int(std::lround(r.top())) - top, fy2 = int(std::lround(r.bottom())) - 1 - top;
+    const int ox1 = int(std::floor(r.left())) - left, ox2 = int(std::floor(r.right())) - left;
+    const int oy1 = int(std::floor(r.top())) - top, oy2 = int(std::floor(r.bottom())) - top;
+    const int x1 = std::max(ox1, 0), x2 = std::min(ox2, m_image.width() - 1);
+    const int y1 = std::max(oy1, 0), y2 = std::min(oy2, m_image.height() - 1);
+    if (x1 > x2 || y1 > y2)
+        return;
+    touch(x1, y1, x2, y2);
+    const quint32 fillColour = qPremultiply(fill), fillRest = 255 - qAlpha(fillColour);
+    const quint32 pen = qPremultiply(outline), penRest = 255 - qAlpha(pen);
+    const int inFillX1 = std::max(fx1, x1), inFillX2 = std::min(fx2, x2);
+    uchar* bits = m_image.bits();
+    const qsizetype stride = m_image.bytesPerLine();
+    if (ox2 - ox1 <= 1) {
+        // A bar a pixel or two across, as most are in a view of many: every pixel of its box is
+        // outline, a column at a time, with the fill below it in the rows and columns it takes.
+        const int fillFrom = std::min(std::max(fy1, y1), y2 + 1), fillTo = std::min(fy2, y2);
+        for (int x = x1; x <= x2; ++x) {
+            uchar* at = bits + y1 * stride + x * qsizetype(sizeof(quint32));
+            const auto next = [&] {
+                auto* pixel = reinterpret_cast<quint32*>(at);
+                at += stride;
+                return pixel;
+            };
+            int y = y1;
+            if (x >= inFillX1 && x <= inFillX2) {
+                for (; y < fillFrom; ++y) {
+                    quint32* pixel = next();
+                    *pixel = pen + scaleChannels(*pixel, penRest);
+                }
+                for (; y <= fillTo; ++y) {
+                    quint32* pixel = next();
+                    *pixel = pen + scaleChannels(fillColour + scaleChannels(*pixel, fillRest), penRest);
+                }
+            }
+            for (; y <= y2; ++y) {
+                quint32* pixel = next();
+                *pixel = pen + scaleChannels(*pixel, penRest);
+            }
+        }
+        return;
+    }
+    for (int y = y1; y <= y2; ++y) {
+        auto* line = reinterpret_cast<quint32*>(bits + y * stride);
+        if (y >= fy1 && y <= fy2)
+            for (int x = inFillX1; x <= inFillX2; ++x)
+                line[x] = fillColour + scaleChannels(line[x], fillRest);
+        if (y == oy1 || y == oy2) {
+            for (int x = x1; x <= x2; ++x)
+                line[x] = pen + scaleChannels(line[x], penRest);
+        } else {
+            if (ox1 >= 0)
+                line[ox1] = pen + scaleChannels(line[ox1], penRest);
+            if (ox2 > ox1 && ox2 <= x2)
+                line[ox2] = pen + scaleChannels(line[ox2], penRest);
+        }
+    }
 }
 
+void BarLayer::paint(QPainter& p) const
+{
+    const QPoint origin = localOf(p, m_area.left(), m_area.top());
+    for (qsizetype b = 0; b < m_bands.size(); ++b) {
+        const Span span = m_bands[b];
+        if (span.right < span.left)
+            continue;
+        const QRect part(span.left, int(b) * kBandRows, span.right - span.left + 1,
+                         std::min(kBandRows, m_image.height() - int(b) * kBandRows));
+        p.drawImage(origin + part.topLeft(), m_image, part);
+    }
+}
 
 } // namespace ChartRaster

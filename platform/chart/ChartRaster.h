@@ -38,8 +38,12 @@ class Layer
 public:
     Layer() = default;
     explicit Layer(const QRect& deviceArea);
-    // The layer over the device pixels that the local rectangle touches in p.
-    Layer(const QPainter& p, const QRectF& localArea);
+    // Over deviceArea, transparent, in the image of recycled when that has the same size: a
+    // picture drawn anew every frame then takes no fresh memory.
+    Layer(const QRect& deviceArea, Layer&& recycled);
+    // The layer over the device pixels that the local rectangle touches in p, in recycled's
+    // image when that fits.
+    Layer(const QPainter& p, const QRectF& localArea, Layer&& recycled);
 
     bool isNull() const { return m_image.isNull(); }
     QRect area() const { return m_area; }
@@ -47,6 +51,9 @@ public:
     void begin(QPainter& into, const QPainter& p);
     // Copies the device row from onto each of the device rows given (all within the area).
     void copyRow(int from, const QList<int>& rows);
+    // Blends a premultiplied image over the layer with its top left at a device pixel, as a
+    // painter without clipping draws it there, cut at the layer's edges.
+    void blendImage(QPoint devicePos, const QImage& image);
     // Draws the layer at its device position. Requires wholePixels(p).
     void paint(QPainter& p) const;
 
@@ -57,17 +64,29 @@ protected:
 
 // Bars composited in a layer: each bar is its fill and then its outline, one pixel wide, blended
 // over what lies below in the order added, as the painter would do with whole-pixel rectangles.
+// Only the parts of the image bars were drawn on are drawn through the painter and cleared for
+// reuse, band of rows by band of rows: a whole plan's bars run down the plot as a diagonal.
 class BarLayer : public Layer
 {
 public:
     BarLayer() = default;
-    explicit BarLayer(const QRect& deviceArea) : Layer(deviceArea) {}
+    explicit BarLayer(const QRect& deviceArea);
+    // Over deviceArea, transparent, in the image of recycled when that has the same size.
+    BarLayer(const QRect& deviceArea, BarLayer&& recycled);
 
     // A rectangle in device pixels with its fill and outline colours (not premultiplied).
     void add(const QRectF& deviceRect, QRgb fill, QRgb outline);
+    // Draws the parts drawn on at their device position. Requires wholePixels(p).
+    void paint(QPainter& p) const;
 
 private:
-    void blend(int x1, int y1, int x2, int y2, QRgb premultiplied);
+    static constexpr int kBandRows = 16;
+    struct Span
+    {
+        int left = 0, right = -1; // in image columns, inclusive; empty while right < left
+    };
+    void touch(int x1, int y1, int x2, int y2);
+    QList<Span> m_bands; // per kBandRows image rows, the columns drawn on
 };
 
 } // namespace ChartRaster
