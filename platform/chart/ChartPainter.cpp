@@ -92,20 +92,20 @@ QList<int> ChartPainter::rowsInView() const
     return rows;
 }
 
-double ChartPainter::mapX(double value) const
+ChartPainter::AxisMap ChartPainter::xMap() const
 {
     const ChartAxis& a = m_chart.bottomAxis();
     const double lo = a.minimum();
-    const double f = (value - lo) / safeRange(lo, a.maximum());
-    return a.inverted() ? m_plotPx.right() - f * m_plotPx.width() : m_plotPx.left() + f * m_plotPx.width();
+    return a.inverted() ? AxisMap{lo, safeRange(lo, a.maximum()), m_plotPx.right(), -m_plotPx.width()}
+                        : AxisMap{lo, safeRange(lo, a.maximum()), m_plotPx.left(), m_plotPx.width()};
 }
 
-double ChartPainter::mapY(double value) const
+ChartPainter::AxisMap ChartPainter::yMap() const
 {
     const ChartAxis& a = m_chart.leftAxis();
     const double lo = a.minimum();
-    const double f = (value - lo) / safeRange(lo, a.maximum());
-    return a.inverted() ? m_plotPx.top() + f * m_plotPx.height() : m_plotPx.bottom() - f * m_plotPx.height();
+    return a.inverted() ? AxisMap{lo, safeRange(lo, a.maximum()), m_plotPx.top(), m_plotPx.height()}
+                        : AxisMap{lo, safeRange(lo, a.maximum()), m_plotPx.bottom(), -m_plotPx.height()};
 }
 
 QPointF ChartPainter::toPixel(double x, double y) const
@@ -135,10 +135,15 @@ double ChartPainter::yValue(double py) const
 
 QRectF ChartPainter::barRect(int i) const
 {
+    return barRect(i, xMap(), yMap());
+}
+
+QRectF ChartPainter::barRect(int i, const AxisMap& x, const AxisMap& y) const
+{
     const GanttSeries& s = m_chart.series();
-    const double x1 = mapX(s.start(i));
-    const double x2 = mapX(s.end(i));
-    const double yc = mapY(s.y(i));
+    const double x1 = x(s.start(i));
+    const double x2 = x(s.end(i));
+    const double yc = y(s.y(i));
     const double half = s.barHalfHeight();
     return QRectF(std::min(x1, x2), yc - half, std::fabs(x2 - x1), 2 * half);
 }
@@ -151,10 +156,11 @@ int ChartPainter::pointAt(QPointF pos) const
     const GanttSeries& s = m_chart.series();
     const ChartAxis& bottom = m_chart.bottomAxis();
     const auto [first, last] = s.candidatesIn(bottom.minimum(), bottom.maximum());
+    const AxisMap x = xMap(), y = yMap();
     int best = -1;
     double bestDistance = 0;
     for (int i = first; i < last; ++i) {
-        const QRectF r = barRect(i);
+        const QRectF r = barRect(i, x, y);
         // A bar from a point in time to the same point is a line; give it a pixel to be hit.
         const QRectF hit = r.width() < 1 ? r.adjusted(-0.5, 0, 0.5, 0) : r;
         if (!hit.contains(local))
@@ -243,11 +249,16 @@ void ChartPainter::paintRowLines(QPainter& p)
         const QTransform device = p.deviceTransform();
         QList<std::pair<int, double>> rows; // device row, position
         rows.reserve(m_rows.size());
+        const AxisMap toY = yMap();
         for (int i : m_rows) {
-            const double y = mapY(s.y(i));
+            const double y = toY(s.y(i));
             rows.append({ChartRaster::deviceRow(device, y), y});
         }
-        std::sort(rows.begin(), rows.end());
+        // In the series' order the rows mostly lie in order already, one way or the other.
+        if (std::is_sorted(rows.crbegin(), rows.crend()))
+            std::reverse(rows.begin(), rows.end());
+        else if (!std::is_sorted(rows.cbegin(), rows.cend()))
+            std::sort(rows.begin(), rows.end());
         rows.erase(std::unique(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
                    rows.end());
         return rows;
@@ -332,8 +343,9 @@ int ChartPainter::drawBars(QPainter& p, int first, int last, ChartRaster::BarLay
     QRgb fill = 0, outline = 0;
     // Plans take their colours from a short list; each is turned into a fill and an outline once.
     QHash<quint32, std::pair<QColor, QColor>> colours;
+    const AxisMap x = xMap(), y = yMap();
     for (int i = first; i < last; ++i) {
-        QRectF r = barRect(i);
+        QRectF r = barRect(i, x, y);
         if (r.right() < m_plotPx.left() || r.left() > m_plotPx.right() || r.bottom() < m_plotPx.top() ||
             r.top() > m_plotPx.bottom())
             continue;

@@ -141,7 +141,7 @@ private:
     void paintRowLines(QPainter& p);
     void paintBars(QPainter& p);
     int drawBars(QPainter& p, int first, int last, ChartRaster::BarLayer* layer) const;
-    void paintBottomLabels(QPainter& p) const;
+    void paintBottomLabels(QPainter& p);
     void paintLeftLabels(QPainter& p);
     void drawValueLabels(QPainter& p, const QFont& font) const;
     // With stampOn: p draws on that kept picture through a whole-pixel translation, and the plain
@@ -151,9 +151,19 @@ private:
     void drawRowLabel(QPainter& p, int i, double yc, double right, double height, ChartRaster::Layer* stampOn);
     void stampRowLabel(QPainter& p, int i, QPointF topLeft, ChartRaster::Layer& on);
     const QStaticText& laidOutLabel(int i); // laid out on first use
-    QRectF barRect(int i) const;     // in local pixels
-    double mapX(double value) const; // value -> local pixel
-    double mapY(double value) const;
+    // Value -> local pixel along one axis, taken from the axis and the plot once.
+    struct AxisMap
+    {
+        double lo = 0, range = 1;
+        double start = 0, length = 0; // the pixel lo maps to, and the way to hi (negative: backwards)
+        double operator()(double value) const { return start + (value - lo) / range * length; }
+    };
+    AxisMap xMap() const;
+    AxisMap yMap() const;
+    QRectF barRect(int i) const; // in local pixels
+    QRectF barRect(int i, const AxisMap& x, const AxisMap& y) const;
+    double mapX(double value) const { return xMap()(value); }
+    double mapY(double value) const { return yMap()(value); }
 
     Chart& m_chart;
     QRectF m_rect;
@@ -164,6 +174,9 @@ private:
     int m_barsDrawn = 0;
     QList<int> m_rows; // rowsInView() at the last layout, for row labels
     RowLabels m_labels;
+    // Widths of the bottom axis's label texts in valueFont, measured once each.
+    QFont m_valueFont;
+    QHash<QString, double> m_valueWidths;
     Kept<RowLabelsKey, ChartRaster::Layer> m_keptLabels;
     Kept<RowLinesKey, ChartRaster::Layer> m_keptRowLines;
     Kept<BarsKey, ChartRaster::BarLayer> m_keptBars;

@@ -76,7 +76,7 @@ const QList<double>& ChartPainter::labelWidths(const QFont& font)
     return l.widths;
 }
 
-void ChartPainter::paintBottomLabels(QPainter& p) const
+void ChartPainter::paintBottomLabels(QPainter& p)
 {
     const ChartAxis& axis = m_chart.bottomAxis();
     if (!axis.visible())
@@ -84,6 +84,11 @@ void ChartPainter::paintBottomLabels(QPainter& p) const
 
     const QFont font = pixelFont(axis);
     const QFontMetricsF fm(font);
+    // A plan's dates come back at every paint; shaping them is the dear part.
+    if (m_valueFont != font || m_valueWidths.size() > 4096) {
+        m_valueWidths.clear();
+        m_valueFont = font;
+    }
     p.setFont(font);
     p.setPen(axisColor);
     const double y = m_plotPx.bottom();
@@ -91,7 +96,10 @@ void ChartPainter::paintBottomLabels(QPainter& p) const
     for (double v : m_chart.axisLabels(axis)) {
         const double x = mapX(v);
         const QString text = valueText(axis, v);
-        const double tw = fm.horizontalAdvance(text);
+        auto known = m_valueWidths.constFind(text);
+        if (known == m_valueWidths.cend())
+            known = m_valueWidths.insert(text, fm.horizontalAdvance(text));
+        const double tw = *known;
         QRectF box(x - tw / 2, y + tickLength + labelGap / 2, tw, fm.height());
         // Keep labels at the ends inside the chart.
         if (box.left() < 0)
@@ -176,6 +184,7 @@ void ChartPainter::drawTextLabels(QPainter& p, const QFont& font, ChartRaster::L
     const double right = m_plotPx.left() - tickLength - labelGap;
     const QList<double>& widths = labelWidths(font);
     QList<int> rows = m_rows;
+    const AxisMap toY = yMap();
     if (axis.labelSeparation() <= 0 && p.deviceTransform().type() <= QTransform::TxScale) {
         // Labels are right-aligned in one colour: those on the same device row with the same
         // width in device pixels cover the same box, and one of them stands for the rest.
@@ -184,8 +193,19 @@ void ChartPainter::drawTextLabels(QPainter& p, const QFont& font, ChartRaster::L
         QList<std::pair<std::pair<int, int>, int>> keyed; // (device row, width), point
         keyed.reserve(rows.size());
         for (int i : rows)
-            keyed.append({{ChartRaster::deviceRow(device, mapY(s.y(i))), int(std::lround(widths[i] * scale))}, i});
-        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+            keyed.append({{ChartRaster::deviceRow(device, toY(s.y(i))), int(std::lround(widths[i] * scale))}, i});
+        const auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
+        if (std::is_sorted(keyed.cbegin(), keyed.cend(), [](const auto& a, const auto& b) { return a.first.first < b.first.first; })) {
+            // Rows in the series' order lie in order down the device as a rule: only the labels
+            // on each device row need sorting by width.
+            for (auto run = keyed.begin(); run != keyed.end();) {
+                const auto end = std::find_if(run, keyed.end(), [&](const auto& k) { return k.first.first != run->first.first; });
+                std::stable_sort(run, end, byKey);
+                run = end;
+            }
+        } else {
+            std::stable_sort(keyed.begin(), keyed.end(), byKey);
+        }
         rows.clear();
         int lastRow = std::numeric_limits<int>::min();
         for (qsizetype k = 0; k < keyed.size(); ++k) {
@@ -202,7 +222,7 @@ void ChartPainter::drawTextLabels(QPainter& p, const QFont& font, ChartRaster::L
     double lastEdge = 1e300; // the row of the last label drawn, for labelSeparation
     for (int k : rows) {
         const int i = k >= 0 ? k : -1 - k; // a negative entry shares a tick drawn already
-        const double yc = mapY(s.y(i));
+        const double yc = toY(s.y(i));
         if (axis.labelSeparation() > 0 && std::fabs(yc - lastEdge) < fm.height() + axis.labelSeparation())
             continue;
         if (k >= 0)

@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace ChartRaster {
 
 namespace {
@@ -25,6 +29,34 @@ QPoint localOf(const QPainter& p, int x, int y)
 {
     const QTransform d = p.deviceTransform();
     return QPoint(x - int(std::lround(d.dx())), y - int(std::lround(d.dy())));
+}
+
+// Source over for a row of premultiplied pixels: to = from + to * (255 - alpha of from) / 255,
+// each channel rounded as scaleChannels() does. Without a branch: scaling by 255 keeps a pixel
+// and by 0 clears it, so transparent pixels leave the row alone and opaque ones replace it.
+void blendRow(quint32* to, const quint32* from, int width)
+{
+    int x = 0;
+#ifdef __SSE2__
+    // Four pixels at a time, in 16-bit lanes that never carry into each other (255 * 255 plus
+    // the rounding stays below 65536).
+    const __m128i lowBytes = _mm_set1_epi32(0x00ff00ff);
+    const __m128i half = _mm_set1_epi16(0x80);
+    const __m128i ones = _mm_set1_epi32(-1);
+    for (; x + 4 <= width; x += 4) {
+        const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+        const __m128i target = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + x));
+        __m128i rest = _mm_srli_epi32(_mm_xor_si128(source, ones), 24);
+        rest = _mm_or_si128(rest, _mm_slli_epi32(rest, 16));
+        __m128i rb = _mm_mullo_epi16(_mm_and_si128(target, lowBytes), rest);
+        __m128i ag = _mm_mullo_epi16(_mm_srli_epi16(target, 8), rest);
+        rb = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(rb, _mm_srli_epi16(rb, 8)), half), 8);
+        ag = _mm_andnot_si128(lowBytes, _mm_add_epi16(_mm_add_epi16(ag, _mm_srli_epi16(ag, 8)), half));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), _mm_add_epi32(source, _mm_or_si128(rb, ag)));
+    }
+#endif
+    for (; x < width; ++x)
+        to[x] = from[x] + scaleChannels(to[x], 255 - (from[x] >> 24));
 }
 
 } // namespace
@@ -116,18 +148,14 @@ void Layer::blendImage(QPoint devicePos, const QImage& image)
     const QRect target = QRect(devicePos, image.size()).intersected(m_area);
     if (target.isEmpty())
         return;
-    // Source over, as the raster engine blends (without a branch: scaling by 255 keeps a pixel,
-    // by 0 clears it, so transparent pixels leave the layer alone and opaque ones replace it).
+    // Source over, as the raster engine blends.
     uchar* bits = m_image.bits();
     const qsizetype stride = m_image.bytesPerLine();
-    const int width = target.width();
-    for (int y = target.top(); y <= target.bottom(); ++y) {
-        const auto* from = reinterpret_cast<const quint32*>(image.constScanLine(y - devicePos.y())) +
-                           (target.left() - devicePos.x());
-        auto* to = reinterpret_cast<quint32*>(bits + (y - m_area.top()) * stride) + (target.left() - m_area.left());
-        for (int x = 0; x < width; ++x)
-            to[x] = from[x] + scaleChannels(to[x], 255 - (from[x] >> 24));
-    }
+    for (int y = target.top(); y <= target.bottom(); ++y)
+        blendRow(reinterpret_cast<quint32*>(bits + (y - m_area.top()) * stride) + (target.left() - m_area.left()),
+                 reinterpret_cast<const quint32*>(image.constScanLine(y - devicePos.y())) +
+                     (target.left() - devicePos.x()),
+                 target.width());
 }
 
 void Layer::paint(QPainter& p) const
