@@ -24,7 +24,7 @@ bool Field::isNull() const
 
 QVariant Field::value() const
 {
-    const QVariant& v = m_table->readValue(m_index);
+    const QVariant v = m_table->readValue(m_index);
     if (!v.isValid())
         return {};
     if (m_def.type == FieldType::Blob)
@@ -47,7 +47,7 @@ void Field::clear()
 
 QString Field::asString() const
 {
-    const QVariant& v = m_table->readValue(m_index);
+    const QVariant v = m_table->readValue(m_index);
     if (!v.isValid())
         return {};
     switch (m_def.type) {
@@ -69,7 +69,7 @@ void Field::setAsString(const QString& text)
 
 bool Field::asBoolean() const
 {
-    const QVariant& v = m_table->readValue(m_index);
+    const QVariant v = m_table->readValue(m_index);
     if (!v.isValid())
         return false;
     switch (m_def.type) {
@@ -90,7 +90,7 @@ void Field::setAsBoolean(bool b)
 
 DateTime Field::asDateTime() const
 {
-    const QVariant& v = m_table->readValue(m_index);
+    const QVariant v = m_table->readValue(m_index);
     if (!v.isValid())
         return 0;
     switch (m_def.type) {
@@ -108,7 +108,7 @@ void Field::setAsDateTime(DateTime v)
 
 double Field::asFloat() const
 {
-    const QVariant& v = m_table->readValue(m_index);
+    const QVariant v = m_table->readValue(m_index);
     if (!v.isValid())
         return 0;
     switch (m_def.type) {
@@ -128,7 +128,7 @@ void Field::setAsFloat(double v)
 
 Currency Field::asCurrency() const
 {
-    const QVariant& v = m_table->readValue(m_index);
+    const QVariant v = m_table->readValue(m_index);
     if (!v.isValid())
         return {};
     switch (m_def.type) {
@@ -148,7 +148,7 @@ void Field::setAsCurrency(Currency v)
 
 QByteArray Field::asBytes() const
 {
-    const QVariant& v = m_table->readValue(m_index);
+    const QVariant v = m_table->readValue(m_index);
     if (!v.isValid())
         return {};
     if (v.typeId() == QMetaType::QByteArray)

@@ -394,12 +394,13 @@ void bindNode(Node& n, const TableSchema& schema, const FormatSettings& fs)
     }
 }
 
-const QVariant& operandValue(const Node& n, const RowValues& values)
+// Values is RowValues or PackedRow: both give a field's value with at().
+template<typename Values> QVariant operandValue(const Node& n, const Values& values)
 {
     return n.kind == Node::Kind::Field ? values.at(n.field) : n.value;
 }
 
-bool evaluate(const Node& n, const RowValues& values)
+template<typename Values> bool evaluate(const Node& n, const Values& values)
 {
     switch (n.kind) {
     case Node::Kind::Or:
@@ -415,7 +416,7 @@ bool evaluate(const Node& n, const RowValues& values)
     case Node::Kind::Not:
         return !evaluate(*n.children[0], values);
     case Node::Kind::Field: {
-        const QVariant& v = values.at(n.field);
+        const QVariant v = values.at(n.field);
         return !v.isNull() && v.toBool();
     }
     case Node::Kind::Boolean:
@@ -426,8 +427,8 @@ bool evaluate(const Node& n, const RowValues& values)
     case Node::Kind::Compare:
         break;
     }
-    const QVariant& a = operandValue(*n.children[0], values);
-    const QVariant& b = operandValue(*n.children[1], values);
+    const QVariant a = operandValue(*n.children[0], values);
+    const QVariant b = operandValue(*n.children[1], values);
     const bool an = a.isNull(), bn = b.isNull();
     if (an || bn) {
         switch (n.op) {
@@ -504,6 +505,11 @@ void FilterExpression::bind(const TableSchema& schema, const FormatSettings& fs)
 }
 
 bool FilterExpression::matches(const RowValues& values) const
+{
+    return !m_root || evaluate(*m_root, values);
+}
+
+bool FilterExpression::matches(const PackedRow& values) const
 {
     return !m_root || evaluate(*m_root, values);
 }

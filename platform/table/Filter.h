@@ -41,6 +41,7 @@ public:
 
     // REQUIRES: bind() has succeeded. values: one per schema field, as the store holds them.
     bool matches(const RowValues& values) const;
+    bool matches(const PackedRow& values) const;
 
     bool isEmpty() const { return !m_root; }
     // The parsed tree written back in a canonical form (tests and diagnostics).

@@ -10,12 +10,13 @@ namespace {
 
 // One key field of one row, taken out of its QVariant once so that sorting many rows does
 // not convert values on every comparison. Orders exactly as FieldValue::compare does.
+// Texts are viewed in place in the rows.
 struct KeyPart
 {
     bool null = true;
     double number = 0; // Date, Time
     qint64 integer = 0; // Currency, Boolean, AutoInc
-    QString text; // String
+    QStringView text; // String
 };
 
 template<typename T> int threeWay(const T& a, const T& b)
@@ -52,22 +53,62 @@ int compareValue(FieldType type, const QVariant& a, const QVariant& b)
     return FieldValue::compare(type, a, b);
 }
 
-KeyPart keyPart(FieldType type, const QVariant& v)
+// The same order for a packed row's field against a value in field form.
+int compareValue(FieldType type, const PackedRow& row, qsizetype f, const QVariant& b)
+{
+    const PackedRow::Kind kind = row.kind(f);
+    const bool an = kind == PackedRow::Kind::Empty, bn = !b.isValid();
+    if (an || bn)
+        return an == bn ? 0 : (an ? -1 : 1);
+    const int tb = b.typeId();
+    if (kind == PackedRow::Kind::Text && tb == QMetaType::QString)
+        return row.text(f).compare(QStringView(*static_cast<const QString*>(b.constData())), Qt::CaseSensitive);
+    if (kind == PackedRow::Kind::Real && tb == QMetaType::Double)
+        return threeWay(row.real(f), *static_cast<const double*>(b.constData()));
+    if (kind == PackedRow::Kind::Integer && tb == QMetaType::LongLong)
+        return threeWay(row.integer(f), *static_cast<const qint64*>(b.constData()));
+    return FieldValue::compare(type, row.at(f), b);
+}
+
+// Two packed rows' field f: the stored forms compared in place.
+int compareValue(FieldType type, const PackedRow& a, const PackedRow& b, qsizetype f)
+{
+    const PackedRow::Kind ka = a.kind(f), kb = b.kind(f);
+    const bool an = ka == PackedRow::Kind::Empty, bn = kb == PackedRow::Kind::Empty;
+    if (an || bn)
+        return an == bn ? 0 : (an ? -1 : 1);
+    if (ka == kb) {
+        switch (ka) {
+        case PackedRow::Kind::Text: return a.text(f).compare(b.text(f), Qt::CaseSensitive);
+        case PackedRow::Kind::Real: return threeWay(a.real(f), b.real(f));
+        case PackedRow::Kind::Currency:
+        case PackedRow::Kind::Boolean:
+        case PackedRow::Kind::Integer: return threeWay(a.integer(f), b.integer(f));
+        case PackedRow::Kind::Blob:
+        case PackedRow::Kind::Bytes:
+        case PackedRow::Kind::Empty: return 0; // documents are never keys: all equal
+        }
+    }
+    return FieldValue::compare(type, a.at(f), b.at(f));
+}
+
+// A stored row holds each field type in one form, so the kind alone says how to compare.
+KeyPart keyPart(const PackedRow& row, qsizetype f)
 {
     KeyPart k;
-    k.null = !v.isValid();
+    const PackedRow::Kind kind = row.kind(f);
+    k.null = kind == PackedRow::Kind::Empty;
     if (k.null)
         return k;
-    switch (type) {
-    case FieldType::String:
-        k.text = v.typeId() == QMetaType::QString ? *static_cast<const QString*>(v.constData()) : v.toString();
-        break;
-    case FieldType::Date:
-    case FieldType::Time: k.number = v.toDouble(); break;
-    case FieldType::Currency: k.integer = v.value<Currency>().units; break;
-    case FieldType::Boolean: k.integer = v.toBool() ? 1 : 0; break;
-    case FieldType::AutoInc: k.integer = v.toLongLong(); break;
-    case FieldType::Blob: break; // documents are never keys: all equal
+    switch (kind) {
+    case PackedRow::Kind::Text: k.text = row.text(f); break;
+    case PackedRow::Kind::Real: k.number = row.real(f); break;
+    case PackedRow::Kind::Currency:
+    case PackedRow::Kind::Boolean:
+    case PackedRow::Kind::Integer: k.integer = row.integer(f); break;
+    case PackedRow::Kind::Blob:
+    case PackedRow::Kind::Bytes:
+    case PackedRow::Kind::Empty: break; // documents are never keys: all equal
     }
     return k;
 }
@@ -77,7 +118,7 @@ int comparePart(FieldType type, const KeyPart& a, const KeyPart& b)
     if (a.null || b.null)
         return a.null == b.null ? 0 : (a.null ? -1 : 1);
     switch (type) {
-    case FieldType::String: return QString::compare(a.text, b.text, Qt::CaseSensitive);
+    case FieldType::String: return a.text.compare(b.text, Qt::CaseSensitive);
     case FieldType::Date:
     case FieldType::Time: return threeWay(a.number, b.number);
     case FieldType::Currency:
@@ -107,7 +148,7 @@ public:
         for (size_t r = 0; r < rows.size(); ++r) {
             KeyPart* parts = m_parts.data() + r * k;
             for (size_t i = 0; i < k; ++i)
-                parts[i] = keyPart(types[i], rows[r]->values.at(fields[i]));
+                parts[i] = keyPart(rows[r]->values, fields[i]);
             m_entries.push_back(Entry{rows[r], parts});
         }
     }
@@ -140,10 +181,20 @@ int IndexOrder::compare(const TableRow& a, const TableRow& b) const
 {
     for (size_t i = 0; i < m_fields.size(); ++i) {
         const size_t f = size_t(m_fields[i]);
-        if (const int c = compareValue(m_types[i], a.values.at(f), b.values.at(f)))
+        if (const int c = compareValue(m_types[i], a.values, b.values, qsizetype(f)))
             return c;
     }
     return a.recordId < b.recordId ? -1 : (a.recordId > b.recordId ? 1 : 0);
+}
+
+int IndexOrder::compareKey(const PackedRow& values, const QVariantList& key) const
+{
+    const size_t n = std::min(size_t(key.size()), m_fields.size());
+    for (size_t i = 0; i < n; ++i) {
+        if (const int c = compareValue(m_types[i], values, m_fields[i], key.at(qsizetype(i))))
+            return c;
+    }
+    return 0;
 }
 
 int IndexOrder::compareKey(const RowValues& values, const QVariantList& key) const
@@ -248,11 +299,26 @@ void IndexOrder::remove(const TableRow& row)
         m_rows.erase(m_rows.begin() + pos);
 }
 
-QVariantList IndexOrder::keyOf(const RowValues& values) const
+namespace {
+
+// Values is PackedRow or RowValues: both give a field's value with at().
+template<typename Values> QVariantList keyFrom(const std::vector<int>& fields, const Values& values)
 {
     QVariantList key;
-    key.reserve(qsizetype(m_fields.size()));
-    for (int f : m_fields)
+    key.reserve(qsizetype(fields.size()));
+    for (int f : fields)
         key.append(values.at(f));
     return key;
+}
+
+} // namespace
+
+QVariantList IndexOrder::keyOf(const PackedRow& values) const
+{
+    return keyFrom(m_fields, values);
+}
+
+QVariantList IndexOrder::keyOf(const RowValues& values) const
+{
+    return keyFrom(m_fields, values);
 }

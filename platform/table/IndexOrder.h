@@ -11,7 +11,7 @@ struct TableRow
 {
     qint64 recordId = 0;
     quint32 slot = 0;
-    RowValues values;
+    PackedRow values;
     bool passes = true; // passes the filter in force
 };
 
@@ -30,6 +30,7 @@ public:
     // Orders two rows by key, then RecordID.
     int compare(const TableRow& a, const TableRow& b) const;
     // Compares the first key.size() key fields of values with key (values already in field form).
+    int compareKey(const PackedRow& values, const QVariantList& key) const;
     int compareKey(const RowValues& values, const QVariantList& key) const;
 
     // Sorts rows into this order.
@@ -51,6 +52,7 @@ public:
 
     // The key of values: its key fields in order.
     QVariantList keyOf(const RowValues& values) const;
+    QVariantList keyOf(const PackedRow& values) const;
 
     int size() const { return int(m_rows.size()); }
     TableRow* at(int pos) const { return m_rows[size_t(pos)]; }

@@ -147,8 +147,6 @@ void Table::open()
         TableRow row;
         row.slot = r.slot;
         row.values = std::move(r.values);
-        while (row.values.size() < schema.fields.size())
-            row.values.append(QVariant());
         row.recordId = row.values.at(recordIdField).value<qint64>();
         TableRow* kept = rows.addUnsorted(std::move(row));
         bySlot[kept->slot] = kept;
@@ -360,15 +358,14 @@ Field& Table::fieldByName(const QString& name)
     throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
 }
 
-const QVariant& Table::readValue(int field) const
+QVariant Table::readValue(int field) const
 {
-    static const QVariant empty;
     if (!active())
-        return empty;
+        return QVariant();
     if (m_state == TableState::Edit || m_state == TableState::Insert)
         return d->buffer.at(field);
     const TableRow* row = d->currentRow();
-    return row ? row->values.at(field) : empty;
+    return row ? row->values.at(field) : QVariant();
 }
 
 void Table::checkWritable(int field) const

@@ -243,7 +243,7 @@ private:
     void placeOn(const TableRow* row);
     bool locateKey(int orderIndex, const QVariantList& values);
     void postRow();
-    const QVariant& readValue(int field) const;
+    QVariant readValue(int field) const;
     void checkWritable(int field) const;
     void writeValue(int field, const QVariant& v);
 

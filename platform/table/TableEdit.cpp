@@ -90,7 +90,7 @@ void Table::edit()
         append();
         return;
     }
-    d->buffer = row->values;
+    d->buffer = row->values.unpacked();
     d->editedId = row->recordId;
     d->modified = false;
     setState(TableState::Edit);
@@ -131,8 +131,6 @@ void Table::postRow()
         TableRow fresh;
         fresh.slot = stored.slot;
         fresh.values = stored.values;
-        while (fresh.values.size() < s.schema.fields.size())
-            fresh.values.append(QVariant());
         fresh.recordId = fresh.values.at(s.recordIdField).value<qint64>();
         row = s.rows.add(std::move(fresh));
         if (!row)
@@ -149,8 +147,6 @@ void Table::postRow()
             --s.passingCount;
         row->slot = stored.slot;
         row->values = stored.values;
-        while (row->values.size() < s.schema.fields.size())
-            row->values.append(QVariant());
     }
     for (size_t i = 0; i < s.orders.size(); ++i) {
         if (i < oldPositions.size() && oldPositions[i] >= 0)

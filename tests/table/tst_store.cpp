@@ -154,7 +154,7 @@ private slots:
             store->insert(v);
         }
         auto store = TableStore::open(fs(), dat());
-        const RowValues got = store->rows().at(0).values;
+        const RowValues got = store->rows().at(0).values.unpacked();
         QCOMPARE(got[StartDate].toDouble(), -693593.0);
         QCOMPARE(got[StartTime].toDouble(), 0.999988425925926);
         QCOMPARE(got[EndDate].toDouble(), 2958465.0);

@@ -183,9 +183,10 @@ private slots:
         for (int i = 0; i < rows; ++i) {
             TableRow& r = storage[size_t(i)];
             r.recordId = i + 1;
-            r.values = {QVariant(double(rnd.bounded(5))), QVariant(QStringLiteral("n%1").arg(rnd.bounded(4)))};
+            RowValues values{QVariant(double(rnd.bounded(5))), QVariant(QStringLiteral("n%1").arg(rnd.bounded(4)))};
             if (rnd.bounded(6) == 0)
-                r.values[0] = QVariant(); // empty keys sort first
+                values[0] = QVariant(); // empty keys sort first
+            r.values = PackedRow(values);
             all.push_back(&r);
         }
         IndexOrder order(IndexDef{QStringLiteral("Start"), QStringLiteral("D;N"), ixNone, QString()}, {0, 1},
@@ -194,9 +195,11 @@ private slots:
         for (int step = 0; step < 4 * rows; ++step) {
             const int pos = int(rnd.bounded(rows));
             TableRow* row = order.at(pos);
-            row->values[0] = rnd.bounded(6) == 0 ? QVariant() : QVariant(double(rnd.bounded(5)));
+            RowValues values = row->values.unpacked();
+            values[0] = rnd.bounded(6) == 0 ? QVariant() : QVariant(double(rnd.bounded(5)));
             if (rnd.bounded(2) == 0)
-                row->values[1] = QStringLiteral("n%1").arg(rnd.bounded(4));
+                values[1] = QStringLiteral("n%1").arg(rnd.bounded(4));
+            row->values = PackedRow(values);
             const int now = order.reposition(pos);
             QCOMPARE(order.at(now), row);
             QCOMPARE(order.positionOf(*row), now);

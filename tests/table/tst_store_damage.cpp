@@ -212,7 +212,7 @@ private slots:
         dat[slotBase + copySize + StoreFormat::kCopyPayloadOffset + 5] ^= 0x20;
         f.memory.setFileData(f.paths[TableFile::Dat], dat);
         auto store = TableStore::open(f.memory, kDat);
-        const RowValues row = store->rows().at(0).values;
+        const RowValues row = store->rows().at(0).values.unpacked();
         QCOMPARE(row[StartTime].toDouble(), 0.25); // the values before the update
         QCOMPARE(store->readBlob(row[Document].value<BlobRef>()), QByteArray(1500, 'a'));
         QVERIFY(!store->loadIndexOrder()); // the state differs from the one the cache was written for

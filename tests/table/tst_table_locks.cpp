@@ -158,7 +158,7 @@ void TestTableLocks::shouldRefuseEveryChangeOnAReadOnlyTable()
 
     auto store = TableStore::open(*project.fs, project.datPath(), TableStore::Access::ReadOnly);
     try {
-        store->insert(store->rows().front().values);
+        store->insert(store->rows().front().values.unpacked());
         QFAIL("a read-only store took a row");
     } catch (const EDatabaseError& e) {
         QCOMPARE(e.message(), QStringLiteral("The table 'Trip.dat' is open for reading only"));

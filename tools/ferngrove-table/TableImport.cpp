@@ -277,7 +277,7 @@ void checkRowsAgainstTable(Table& table, QList<ImportRow>& rows)
                 row.problems << QStringLiteral("same %1 as row %2").arg(index.names).arg(index.order.at(pos)->recordId);
                 continue;
             }
-            index.rows.push_back(TableRow{row.number, 0, values, true});
+            index.rows.push_back(TableRow{row.number, 0, PackedRow(values), true});
             index.order.insert(&index.rows.back());
         }
     }

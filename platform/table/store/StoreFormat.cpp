@@ -385,28 +385,13 @@ void encodeRow(const TableSchema& schema, const RowValues& values, char* p)
     }
 }
 
-QString ShortTexts::take(const char* units, int n)
+bool decodeRow(const TableSchema& schema, const char* p, PackedRow::Builder* row)
 {
-    uint hash = uint(n);
-    for (int i = 0; i < 2 * n; ++i)
-        hash = hash * 31 + uchar(units[i]);
-    QString& seen = m_seen[hash % m_seen.size()];
-    bool same = seen.size() == n;
-    for (int i = 0; same && i < n; ++i)
-        same = seen.at(i).unicode() == get<quint16>(units + 2 * i);
-    if (!same) {
-        seen = QString(qsizetype(n), Qt::Uninitialized);
-        qFromLittleEndian<quint16>(units, n, seen.data());
-    }
-    return seen;
-}
-
-bool decodeRow(const TableSchema& schema, const char* p, RowValues* values, ShortTexts* texts)
-{
-    RowValues out(schema.fields.size());
-    QVariant* v = out.data();
+    if (row)
+        row->reset();
+    qsizetype i = 0;
     for (const FieldDef& f : schema.fields) {
-        QVariant& value = *v++;
+        const qsizetype field = i++;
         const int size = fieldPayloadSize(f);
         const quint8 present = quint8(p[0]);
         const char* at = p + kPresenceSize;
@@ -420,32 +405,35 @@ bool decodeRow(const TableSchema& schema, const char* p, RowValues* values, Shor
             const quint16 n = get<quint16>(at);
             if (n > 2 * f.size)
                 return false;
-            if (texts && n <= ShortTexts::kMaxLength) {
-                value = texts->take(at + kStringLengthSize, n);
-                break;
-            }
-            QString s(qsizetype(n), Qt::Uninitialized);
-            qFromLittleEndian<quint16>(at + kStringLengthSize, n, s.data());
-            value = std::move(s);
+            if (row)
+                row->setText(field, at + kStringLengthSize, n);
             break;
         }
         case FieldType::Date:
-        case FieldType::Time: value = getDouble(at); break;
-        case FieldType::Currency: value = QVariant::fromValue(Currency::fromUnits(get<qint64>(at))); break;
+        case FieldType::Time:
+            if (row)
+                row->setReal(field, getDouble(at));
+            break;
+        case FieldType::Currency:
+            if (row)
+                row->setCurrency(field, get<qint64>(at));
+            break;
         case FieldType::Boolean:
             if (quint8(at[0]) > 1)
                 return false;
-            value = at[0] == 1;
+            if (row)
+                row->setBoolean(field, at[0] == 1);
             break;
-        case FieldType::AutoInc: value = QVariant::fromValue(get<qint64>(at)); break;
-        case FieldType::Blob: {
-            const BlobRef ref{get<quint32>(at), get<quint32>(at + 4), get<quint32>(at + 8)};
-            value = QVariant::fromValue(ref);
+        case FieldType::AutoInc:
+            if (row)
+                row->setInteger(field, get<qint64>(at));
             break;
-        }
+        case FieldType::Blob:
+            if (row)
+                row->setBlob(field, BlobRef{get<quint32>(at), get<quint32>(at + 4), get<quint32>(at + 8)});
+            break;
         }
     }
-    *values = std::move(out);
     return true;
 }
 

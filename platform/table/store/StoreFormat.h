@@ -179,20 +179,7 @@ IndexDef readIndexDef(Reader& r);
 void encodeRow(const TableSchema& schema, const RowValues& values, char* payload);
 // False when the bytes are not a row of this schema (a presence byte other than 0 or 1,
 // a string longer than its room, a Boolean other than 0 or 1).
-// Short texts decoded one after another (a weekday label in every row) that share one string
-// instead of each taking memory of its own. Holds the last few it saw.
-class ShortTexts
-{
-public:
-    static constexpr int kMaxLength = 8; // UTF-16 units
-    // The text of n units at units (little-endian), shared with an equal one seen before.
-    QString take(const char* units, int n);
-
-private:
-    std::array<QString, 64> m_seen;
-};
-
-// texts: where short texts may be shared from (optional).
-bool decodeRow(const TableSchema& schema, const char* payload, RowValues* values, ShortTexts* texts = nullptr);
+// row, when given, is reset and filled with the values (PackedRow::Builder::finish makes the row).
+bool decodeRow(const TableSchema& schema, const char* payload, PackedRow::Builder* row);
 
 } // namespace StoreFormat

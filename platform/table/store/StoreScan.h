@@ -71,7 +71,7 @@ struct ScannedSlot
 {
     ScannedCopy copies[2];
     int winner = -1;   // the valid copy with the higher sequence number; -1 with none
-    RowValues values;  // the winner's values when it holds a row
+    PackedRow values;  // the winner's values when it holds a row
 };
 
 struct SlotScan

@@ -145,7 +145,7 @@ private:
         }
     }
 
-    const RowValues* liveValues(quint32 slot) const
+    const PackedRow* liveValues(quint32 slot) const
     {
         const ScannedSlot& s = m_slots[slot];
         if (s.winner < 0 || s.copies[s.winner].rowState != kStateRow)
@@ -159,17 +159,17 @@ private:
         const TableSchema& schema = m_header.schema;
         std::map<qint64, quint32> ids;
         for (quint32 slot = 0; slot < m_slots.size(); ++slot) {
-            const RowValues* v = liveValues(slot);
+            const PackedRow* v = liveValues(slot);
             if (!v)
                 continue;
             TableRow row;
             row.slot = slot;
             row.values = *v;
-            row.recordId = v->last().toLongLong();
+            row.recordId = v->integer(v->size() - 1);
             if (auto [it, inserted] = ids.emplace(row.recordId, slot); !inserted)
                 damage(TableFile::Dat, QStringLiteral("row slots %1 and %2 have the same RecordID %3").arg(it->second).arg(slot).arg(row.recordId));
             for (qsizetype i = 0; i < schema.fields.size(); ++i)
-                if (schema.fields[i].required && row.values[i].isNull())
+                if (schema.fields[i].required && !row.values.isValid(i))
                     damage(TableFile::Dat, QStringLiteral("row slot %1 has no value in the required field '%2'").arg(slot).arg(schema.fields[i].name));
             m_rows.push_back(std::move(row));
         }
@@ -209,9 +209,9 @@ private:
         std::vector<qint64> owner(size_t(m_blocks), -1);
         for (const TableRow& row : m_rows) {
             for (qsizetype i = 0; i < schema.fields.size(); ++i) {
-                if (schema.fields[i].type != FieldType::Blob || row.values[i].isNull())
+                if (schema.fields[i].type != FieldType::Blob || !row.values.isValid(i))
                     continue;
-                const BlobRef ref = row.values[i].value<BlobRef>();
+                const BlobRef ref = row.values.blob(i);
                 const QString what = QStringLiteral("the document of row slot %1 (field '%2', blocks %3..)")
                                          .arg(row.slot)
                                          .arg(schema.fields[i].name)

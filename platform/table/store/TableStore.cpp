@@ -93,7 +93,7 @@ private:
     bool placeDocuments(std::vector<NewDocument>& docs, RowValues& values);
     void markBatchWhole(quint32 first);
     void releaseBlocks(quint32 first, quint32 blocks);
-    void releaseDocumentsOf(const RowValues& values, const RowValues* keep);
+    void releaseDocumentsOf(const PackedRow& values, const RowValues* keep);
     struct Commit
     {
         quint64 seq;
@@ -234,9 +234,9 @@ void TableStoreImpl::checkDocuments()
             continue;
         const Row& row = m_bySlot[slot];
         for (qsizetype i = 0; i < row.values.size(); ++i) {
-            if (m_header.schema.fields[i].type != FieldType::Blob || !row.values[i].isValid())
+            if (m_header.schema.fields[i].type != FieldType::Blob || !row.values.isValid(i))
                 continue;
-            const BlobRef ref = row.values[i].value<BlobRef>();
+            const BlobRef ref = row.values.blob(i);
             const quint64 blocks = blocksFor(ref.length, m_header.schema.properties.blobBlockSize);
             if (quint64(ref.firstBlock) + blocks > blockCount())
                 throw damaged(m_paths.blb, QStringLiteral("it ends before a stored document"));
@@ -328,7 +328,7 @@ RowValues TableStoreImpl::checkValues(const RowValues& values, const Row* old, s
             } else if (v.metaType() == QMetaType::fromType<BlobRef>()) {
                 // The row's own stored document stays where it is; any other one is copied,
                 // so no two rows ever share blocks.
-                if (old && old->values[i].metaType() == v.metaType() && old->values[i].value<BlobRef>() == v.value<BlobRef>())
+                if (old && old->values.kind(i) == PackedRow::Kind::Blob && old->values.blob(i) == v.value<BlobRef>())
                     out[i] = v;
                 else
                     docs->push_back(NewDocument{int(i), readBlob(v.value<BlobRef>())});
@@ -404,15 +404,15 @@ bool TableStoreImpl::placeDocuments(std::vector<NewDocument>& docs, RowValues& v
     return wrote;
 }
 
-void TableStoreImpl::releaseDocumentsOf(const RowValues& values, const RowValues* keep)
+void TableStoreImpl::releaseDocumentsOf(const PackedRow& values, const RowValues* keep)
 {
     const int blockSize = m_header.schema.properties.blobBlockSize;
     for (qsizetype i = 0; i < values.size(); ++i) {
-        if (m_header.schema.fields[i].type != FieldType::Blob || !values[i].isValid())
+        if (m_header.schema.fields[i].type != FieldType::Blob || !values.isValid(i))
             continue;
-        if (keep && (*keep)[i].isValid() && (*keep)[i].value<BlobRef>() == values[i].value<BlobRef>())
+        const BlobRef ref = values.blob(i);
+        if (keep && (*keep)[i].isValid() && (*keep)[i].value<BlobRef>() == ref)
             continue;
-        const BlobRef ref = values[i].value<BlobRef>();
         releaseBlocks(ref.firstBlock, quint32(blocksFor(ref.length, blockSize)));
     }
 }
@@ -526,7 +526,7 @@ const TableStore::Row& TableStoreImpl::insert(const RowValues& values)
     if (m_bySlot.size() < m_slots.size())
         m_bySlot.resize(m_slots.size());
     Row& row = m_bySlot[slot];
-    row = Row{slot, std::move(checked)};
+    row = Row{slot, PackedRow(checked)};
     ++m_liveRows;
     return row;
 }
@@ -598,7 +598,7 @@ std::vector<TableStore::Row> TableStoreImpl::insertAll(const std::vector<RowValu
     for (size_t i = 0; i < rows.size(); ++i) {
         const quint32 slot = first + quint32(i);
         noteCommit(slot, Commit{seq, 0}, kStateRow);
-        m_bySlot[slot] = Row{slot, std::move(checked[i])};
+        m_bySlot[slot] = Row{slot, PackedRow(checked[i])};
         stored.push_back(m_bySlot[slot]);
     }
     m_liveRows += qsizetype(rows.size());
@@ -615,9 +615,10 @@ void TableStoreImpl::markBatchWhole(quint32 first)
     const int copySize = m_header.copySize;
     const quint64 seq = m_nextSeq++;
     const qint64 offset = slotOffset(first) + copySize;
+    const RowValues firstRow = m_bySlot[first].values.unpacked();
     try {
         m_dat->write(offset, encodeCopy(m_header.schema, copySize, seq, first, kStateRow, m_highestId,
-                                        quint32(m_slots.size()), &m_bySlot[first].values));
+                                        quint32(m_slots.size()), &firstRow));
         m_dat->sync();
     } catch (const EDatabaseError&) {
         wipeAfterFailure(false, offset, copySize);
@@ -645,7 +646,7 @@ const TableStore::Row& TableStoreImpl::update(quint32 slot, const RowValues& val
     noteCommit(slot, c, kStateRow);
     Row& row = m_bySlot[slot];
     releaseDocumentsOf(row.values, &checked);
-    row.values = std::move(checked);
+    row.values = PackedRow(checked);
     return row;
 }
 
@@ -658,7 +659,7 @@ void TableStoreImpl::remove(quint32 slot)
     noteCommit(slot, c, kStateDeleted);
     Row& row = m_bySlot[slot];
     releaseDocumentsOf(row.values, nullptr);
-    row.values = RowValues();
+    row.values = PackedRow();
     --m_liveRows;
 }
 

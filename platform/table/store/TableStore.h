@@ -2,6 +2,8 @@
 
 #include "platform/table/FileSystem.h"
 #include "platform/table/Schema.h"
+#include "platform/table/store/PackedRow.h"
+#include "platform/table/store/RowValues.h"
 
 #include <QList>
 #include <QStringList>
@@ -10,23 +12,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-// Where a document's bytes lie in the .blb file (consecutive blocks). length 0 is an empty
-// document. checksum is the CRC-32C of the content, checked on every read.
-struct BlobRef
-{
-    quint32 firstBlock = 0;
-    quint32 length = 0;
-    quint32 checksum = 0;
-    bool operator==(const BlobRef&) const = default;
-};
-Q_DECLARE_METATYPE(BlobRef)
-
-// Values of a stored row, one per schema field in order, RecordID last. An empty field is a
-// null QVariant; otherwise String: QString, Date and Time: double, Currency: Currency,
-// Boolean: bool, AutoInc: qint64, Blob: BlobRef (as stored) or QByteArray (new content
-// handed to insert/update).
-using RowValues = QList<QVariant>;
 
 enum class TableFile
 {
@@ -60,7 +45,7 @@ public:
     struct Row
     {
         quint32 slot = 0;
-        RowValues values;
+        PackedRow values;
     };
 
     // Creates the three files of an empty table with schema.completed() (RecordID last). Throws EDatabaseError for a schema the

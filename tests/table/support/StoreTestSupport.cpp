@@ -61,7 +61,7 @@ QStringList describe(TableStore& store, bool tolerateDocumentErrors)
     QStringList out;
     for (const TableStore::Row& row : store.rows()) {
         QStringList parts{QString::number(row.slot)};
-        for (const QVariant& v : row.values) {
+        for (const QVariant& v : row.values.unpacked()) {
             if (v.isNull())
                 parts << QStringLiteral("null");
             else if (v.metaType() == QMetaType::fromType<BlobRef>()) {
