@@ -220,14 +220,15 @@ void ChartPainter::drawTextLabels(QPainter& p, const QFont& font, ChartRaster::L
         std::sort(rows.begin(), rows.end(), [](int a, int b) { return (a >= 0 ? a : -1 - a) < (b >= 0 ? b : -1 - b); });
     }
     double lastEdge = 1e300; // the row of the last label drawn, for labelSeparation
+    const double height = fm.height();
     for (int k : rows) {
         const int i = k >= 0 ? k : -1 - k; // a negative entry shares a tick drawn already
         const double yc = toY(s.y(i));
-        if (axis.labelSeparation() > 0 && std::fabs(yc - lastEdge) < fm.height() + axis.labelSeparation())
+        if (axis.labelSeparation() > 0 && std::fabs(yc - lastEdge) < height + axis.labelSeparation())
             continue;
         if (k >= 0)
             drawTick(p, yc);
-        drawRowLabel(p, i, yc, right, fm.height(), stampOn);
+        drawRowLabel(p, i, yc, right, height, stampOn);
         lastEdge = yc;
     }
 }
