@@ -221,26 +221,37 @@ void ChartPainter::paintGrid(QPainter& p)
     p.setClipRect(m_plotPx);
     p.setPen(QPen(gridColor, 1, Qt::DotLine));
     const ChartAxis& bottom = m_chart.bottomAxis();
-    if (bottom.gridVisible())
-        for (double v : m_chart.axisLabels(bottom)) {
-            const double x = mapX(v);
-            p.drawLine(QPointF(x, m_plotPx.top()), QPointF(x, m_plotPx.bottom()));
-        }
+    QList<double> columns; // where the bottom axis's lines go
+    if (bottom.gridVisible()) {
+        const AxisMap toX = xMap();
+        for (double v : m_chart.axisLabels(bottom))
+            columns.append(toX(v));
+    }
     const ChartAxis& left = m_chart.leftAxis();
-    if (left.gridVisible()) {
-        if (left.labelStyle() == ChartAxis::LabelStyle::Text) {
-            paintRowLines(p);
-        } else {
-            for (double v : m_chart.axisLabels(left)) {
-                const double y = mapY(v);
-                p.drawLine(QPointF(m_plotPx.left(), y), QPointF(m_plotPx.right(), y));
-            }
+    const bool rowLines = left.gridVisible() && left.labelStyle() == ChartAxis::LabelStyle::Text;
+    // Lines of one opaque colour without smoothing land on the same pixels in any order: where
+    // the row lines are kept as a picture, the bottom axis's lines go into it as well.
+    const bool together = rowLines && keepsRowLines(p) && !p.testRenderHint(QPainter::Antialiasing);
+    if (!together)
+        for (double x : columns)
+            p.drawLine(QPointF(x, m_plotPx.top()), QPointF(x, m_plotPx.bottom()));
+    if (rowLines) {
+        paintRowLines(p, together ? columns : QList<double>());
+    } else if (left.gridVisible()) {
+        for (double v : m_chart.axisLabels(left)) {
+            const double y = mapY(v);
+            p.drawLine(QPointF(m_plotPx.left(), y), QPointF(m_plotPx.right(), y));
         }
     }
     p.restore();
 }
 
-void ChartPainter::paintRowLines(QPainter& p)
+bool ChartPainter::keepsRowLines(const QPainter& p) const
+{
+    return m_rows.size() > manyLabels && ChartRaster::wholePixels(p);
+}
+
+void ChartPainter::paintRowLines(QPainter& p, const QList<double>& columns)
 {
     // A line on every row that has a label, as the labels themselves; rows that fall on the same
     // device row share one line. Many are drawn once and copied, and kept as the labels are.
@@ -280,14 +291,28 @@ void ChartPainter::paintRowLines(QPainter& p)
         return;
     }
     const QList<std::pair<int, double>> rows = rowLines();
-    if (m_rows.size() > manyLabels) {
+    if (keepsRowLines(p)) {
         // The picture shows the line on the device rows, and nothing else of the rows: a small
         // zoom or scroll that leaves the same rows lined keeps it. A smoothed line also depends
         // on where within its row it lies.
         const bool smooth = p.testRenderHint(QPainter::Antialiasing);
-        const RowLinesKey key{deviceRowsOf(rows), smooth ? rows.first().second : 0.0, m_plotPx, p.deviceTransform(),
-                              p.renderHints()};
-        m_keptRowLines.paint(p, key, [&](ChartRaster::Layer&&) { return copiedLine(rows); });
+        const RowLinesKey key{deviceRowsOf(rows), smooth ? rows.first().second : 0.0, columns, m_plotPx,
+                              p.deviceTransform(), p.renderHints()};
+        m_keptRowLines.paint(p, key, [&](ChartRaster::Layer&&) {
+            if (columns.isEmpty())
+                return copiedLine(rows);
+            // Over the whole plot, with the columns' lines drawn over the rows' by the engine.
+            ChartRaster::Layer layer =
+                ChartRaster::lineOnRows(p, m_plotPx.left(), m_plotPx.right(), rows.first().second, deviceRowsOf(rows),
+                                        m_plotPx, p.deviceTransform().mapRect(m_plotPx).toAlignedRect());
+            QPainter into;
+            layer.begin(into, p);
+            into.setClipRect(m_plotPx);
+            into.setPen(p.pen());
+            for (double x : columns)
+                into.drawLine(QPointF(x, m_plotPx.top()), QPointF(x, m_plotPx.bottom()));
+            return layer;
+        });
         return;
     }
     if (rows.size() >= manyGridRows) {

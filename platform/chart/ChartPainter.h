@@ -108,6 +108,7 @@ private:
     {
         QList<int> deviceRows; // that get a line
         double firstY = 0;     // where the first line lies within its row, when that matters
+        QList<double> columns; // where the bottom axis's lines drawn in the picture lie
         QRectF plotPx;
         QTransform device;
         QPainter::RenderHints hints;
@@ -138,7 +139,9 @@ private:
     QList<int> rowsInView() const; // points whose row lies within the left axis's range
     void paintWalls(QPainter& p) const;
     void paintGrid(QPainter& p);
-    void paintRowLines(QPainter& p);
+    // Draws the bottom axis's lines at columns into a kept picture of the row lines.
+    void paintRowLines(QPainter& p, const QList<double>& columns);
+    bool keepsRowLines(const QPainter& p) const; // the row lines as a kept picture
     void paintBars(QPainter& p);
     int drawBars(QPainter& p, int first, int last, ChartRaster::BarLayer* layer) const;
     void paintBottomLabels(QPainter& p);

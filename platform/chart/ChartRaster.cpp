@@ -84,17 +84,20 @@ int deviceRow(const QTransform& device, double y)
     return int(std::floor(device.map(QPointF(0, y)).y()));
 }
 
-Layer lineOnRows(const QPainter& p, double x1, double x2, double y, const QList<int>& rows, const QRectF& clip)
+Layer lineOnRows(const QPainter& p, double x1, double x2, double y, const QList<int>& rows, const QRectF& clip,
+                 const QRect& within)
 {
     const QTransform d = p.deviceTransform();
     const QRect span = d.mapRect(QRectF(std::min(x1, x2), y, std::fabs(x2 - x1), 0)).toAlignedRect().adjusted(-2, 0, 2, 0);
     const int first = rows.first();
-    Layer layer(QRect(span.left(), first, span.width(), rows.last() - first + 1));
+    const QRect lines(span.left(), first, span.width(), rows.last() - first + 1);
+    Layer layer(within.isEmpty() ? lines : lines.united(within));
     {
-        // The line on the layer's first row, drawn with the device's own rules for the pen.
+        // The line on the first row given, drawn with the device's own rules for the pen.
         QPainter line;
         layer.begin(line, p);
-        line.setTransform(d * QTransform::fromTranslate(-span.left(), -deviceRow(p, y)));
+        line.setTransform(d * QTransform::fromTranslate(-layer.area().left(),
+                                                        first - layer.area().top() - deviceRow(p, y)));
         line.setClipRect(clip);
         line.setPen(p.pen());
         line.drawLine(QPointF(x1, y), QPointF(x2, y));

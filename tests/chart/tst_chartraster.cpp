@@ -103,6 +103,8 @@ private slots:
     void shouldBlendBarsAsThePainterFillsThem();
     void shouldBlendAnImageAsThePainterDrawsIt_data();
     void shouldBlendAnImageAsThePainterDrawsIt();
+    void shouldCopyALineOntoRowsUnderOtherLines_data();
+    void shouldCopyALineOntoRowsUnderOtherLines();
 };
 
 void TestChartRaster::shouldBlendBarsAsThePainterFillsThem_data()
@@ -204,6 +206,59 @@ void TestChartRaster::shouldBlendAnImageAsThePainterDrawsIt()
         p.drawImage(kArea.topLeft() + at, text);
     }
     const QImage got = paintedLayer(layer);
+    QVERIFY2(got == expected, qPrintable(firstDifference(got, expected)));
+}
+
+void TestChartRaster::shouldCopyALineOntoRowsUnderOtherLines_data()
+{
+    QTest::addColumn<double>("y");       // of the line copied, within the first row
+    QTest::addColumn<QList<int>>("rows"); // device rows
+    QTest::addColumn<bool>("columns");    // upright lines drawn over them, all over the area
+    QTest::newRow("rows only") << 9.3 << QList<int>{9, 10, 12, 20, 21, 30} << false;
+    QTest::newRow("rows and columns") << 9.3 << QList<int>{9, 10, 12, 20, 21, 30} << true;
+    QTest::newRow("one row and columns") << 14.0 << QList<int>{14} << true;
+}
+
+void TestChartRaster::shouldCopyALineOntoRowsUnderOtherLines()
+{
+    // GIVEN dotted grid lines in one opaque colour, drawn without smoothing, in a clip
+    QFETCH(double, y);
+    QFETCH(QList<int>, rows);
+    QFETCH(bool, columns);
+    const QRectF clip(kArea.left() + 1.5, kArea.top() + 0.5, kArea.width() - 4.2, kArea.height() - 2.4);
+    const QList<double> xs = columns ? QList<double>{9.4, 17, 17.6, 30.5, 46.2} : QList<double>();
+    const QPen pen(QColor(0xc8, 0xc8, 0xc8), 1, Qt::DotLine);
+    const auto drawColumns = [&](QPainter& p) {
+        p.setClipRect(clip);
+        p.setPen(pen);
+        for (double x : xs)
+            p.drawLine(QPointF(x, clip.top()), QPointF(x, clip.bottom()));
+    };
+    QImage expected = transparentImage();
+    {
+        QPainter p(&expected);
+        drawColumns(p);
+        for (int row : rows)
+            p.drawLine(QPointF(clip.left(), y + row - rows.first()), QPointF(clip.right(), y + row - rows.first()));
+    }
+
+    // WHEN the line is copied onto the rows of a layer over the area and the columns drawn on it
+    QImage got = transparentImage();
+    {
+        QPainter p(&got);
+        p.setClipRect(clip);
+        p.setPen(pen);
+        ChartRaster::Layer layer = ChartRaster::lineOnRows(p, clip.left(), clip.right(), y, rows, clip, kArea);
+        QVERIFY(layer.area().contains(kArea));
+        {
+            QPainter into;
+            layer.begin(into, p);
+            drawColumns(into);
+        }
+        layer.paint(p);
+    }
+
+    // THEN the picture is the lines drawn one by one
     QVERIFY2(got == expected, qPrintable(firstDifference(got, expected)));
 }
 
