@@ -296,15 +296,16 @@ void ChartPainter::paintRowLines(QPainter& p, const QList<double>& columns)
         // zoom or scroll that leaves the same rows lined keeps it. A smoothed line also depends
         // on where within its row it lies.
         const bool smooth = p.testRenderHint(QPainter::Antialiasing);
-        const RowLinesKey key{deviceRowsOf(rows), smooth ? rows.first().second : 0.0, columns, m_plotPx,
-                              p.deviceTransform(), p.renderHints()};
+        const RowLinesKey key{
+            deviceRowsOf(rows), smooth ? rows.first().second : 0.0, columns, m_plotPx, p.deviceTransform(),
+            p.renderHints()};
         m_keptRowLines.paint(p, key, [&](ChartRaster::Layer&&) {
             if (columns.isEmpty())
                 return copiedLine(rows);
             // Over the whole plot, with the columns' lines drawn over the rows' by the engine.
-            ChartRaster::Layer layer =
-                ChartRaster::lineOnRows(p, m_plotPx.left(), m_plotPx.right(), rows.first().second, deviceRowsOf(rows),
-                                        m_plotPx, p.deviceTransform().mapRect(m_plotPx).toAlignedRect());
+            ChartRaster::Layer layer = ChartRaster::lineOnRows(
+                p, m_plotPx.left(), m_plotPx.right(), rows.first().second, deviceRowsOf(rows), m_plotPx,
+                p.deviceTransform().mapRect(m_plotPx).toAlignedRect());
             QPainter into;
             layer.begin(into, p);
             into.setClipRect(m_plotPx);

@@ -151,7 +151,8 @@ private:
     // labels are put there as images of their texts kept between paints.
     void drawTextLabels(QPainter& p, const QFont& font, ChartRaster::Layer* stampOn = nullptr);
     void drawTick(QPainter& p, double yc) const;
-    void drawRowLabel(QPainter& p, int i, double yc, double right, double height, ChartRaster::Layer* stampOn);
+    void drawRowLabel(QPainter& p, int i, double yc, double right, double height,
+                      ChartRaster::Layer* stampOn);
     void stampRowLabel(QPainter& p, int i, QPointF topLeft, ChartRaster::Layer& on);
     const QStaticText& laidOutLabel(int i); // laid out on first use
     // Value -> local pixel along one axis, taken from the axis and the plot once.

@@ -193,13 +193,16 @@ void ChartPainter::drawTextLabels(QPainter& p, const QFont& font, ChartRaster::L
         QList<std::pair<std::pair<int, int>, int>> keyed; // (device row, width), point
         keyed.reserve(rows.size());
         for (int i : rows)
-            keyed.append({{ChartRaster::deviceRow(device, toY(s.y(i))), int(std::lround(widths[i] * scale))}, i});
+            keyed.append(
+                {{ChartRaster::deviceRow(device, toY(s.y(i))), int(std::lround(widths[i] * scale))}, i});
         const auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
-        if (std::is_sorted(keyed.cbegin(), keyed.cend(), [](const auto& a, const auto& b) { return a.first.first < b.first.first; })) {
+        if (std::is_sorted(keyed.cbegin(), keyed.cend(),
+                           [](const auto& a, const auto& b) { return a.first.first < b.first.first; })) {
             // Rows in the series' order lie in order down the device as a rule: only the labels
             // on each device row need sorting by width.
             for (auto run = keyed.begin(); run != keyed.end();) {
-                const auto end = std::find_if(run, keyed.end(), [&](const auto& k) { return k.first.first != run->first.first; });
+                const auto end = std::find_if(
+                    run, keyed.end(), [&](const auto& k) { return k.first.first != run->first.first; });
                 std::stable_sort(run, end, byKey);
                 run = end;
             }
@@ -330,8 +333,8 @@ void ChartPainter::stampRowLabel(QPainter& p, int i, QPointF topLeft, ChartRaste
     }
     // The image at whole device pixels, blended straight into the picture: p draws on it with
     // its top left at the picture's.
-    if (!stamp.image.isNull())
-        on.blendImage(QPoint(int(wholeX) + stamp.offset.x(), int(std::lround(at.y() + ascent)) + stamp.offset.y()) +
-                          on.area().topLeft(),
-                      stamp.image);
+    if (!stamp.image.isNull()) {
+        const QPoint inPicture(int(wholeX), int(std::lround(at.y() + ascent)));
+        on.blendImage(inPicture + stamp.offset + on.area().topLeft(), stamp.image);
+    }
 }

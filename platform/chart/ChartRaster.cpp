@@ -84,8 +84,8 @@ int deviceRow(const QTransform& device, double y)
     return int(std::floor(device.map(QPointF(0, y)).y()));
 }
 
-Layer lineOnRows(const QPainter& p, double x1, double x2, double y, const QList<int>& rows, const QRectF& clip,
-                 const QRect& within)
+Layer lineOnRows(const QPainter& p, double x1, double x2, double y, const QList<int>& rows,
+                 const QRectF& clip, const QRect& within)
 {
     const QTransform d = p.deviceTransform();
     const QRect span = d.mapRect(QRectF(std::min(x1, x2), y, std::fabs(x2 - x1), 0)).toAlignedRect().adjusted(-2, 0, 2, 0);
@@ -113,7 +113,8 @@ Layer::Layer(const QRect& deviceArea) : m_area(deviceArea), m_image(deviceArea.s
 
 Layer::Layer(const QRect& deviceArea, Layer&& recycled) : m_area(deviceArea)
 {
-    if (recycled.m_image.size() == deviceArea.size() && recycled.m_image.format() == QImage::Format_ARGB32_Premultiplied)
+    if (recycled.m_image.size() == deviceArea.size() &&
+        recycled.m_image.format() == QImage::Format_ARGB32_Premultiplied)
         m_image = std::move(recycled.m_image);
     else
         m_image = QImage(deviceArea.size(), QImage::Format_ARGB32_Premultiplied);
@@ -121,8 +122,8 @@ Layer::Layer(const QRect& deviceArea, Layer&& recycled) : m_area(deviceArea)
     recycled = Layer();
 }
 
-Layer::Layer(const QPainter& p, const QRectF& localArea, Layer&& recycled) :
-    Layer(p.deviceTransform().mapRect(localArea).toAlignedRect(), std::move(recycled))
+Layer::Layer(const QPainter& p, const QRectF& localArea, Layer&& recycled)
+    : Layer(p.deviceTransform().mapRect(localArea).toAlignedRect(), std::move(recycled))
 {
 }
 
@@ -155,7 +156,8 @@ void Layer::blendImage(QPoint devicePos, const QImage& image)
     uchar* bits = m_image.bits();
     const qsizetype stride = m_image.bytesPerLine();
     for (int y = target.top(); y <= target.bottom(); ++y)
-        blendRow(reinterpret_cast<quint32*>(bits + (y - m_area.top()) * stride) + (target.left() - m_area.left()),
+        blendRow(reinterpret_cast<quint32*>(bits + (y - m_area.top()) * stride) +
+                     (target.left() - m_area.left()),
                  reinterpret_cast<const quint32*>(image.constScanLine(y - devicePos.y())) +
                      (target.left() - devicePos.x()),
                  target.width());
@@ -166,12 +168,13 @@ void Layer::paint(QPainter& p) const
     p.drawImage(localOf(p, m_area.left(), m_area.top()), m_image);
 }
 
-BarLayer::BarLayer(const QRect& deviceArea) : Layer(deviceArea), m_bands((deviceArea.height() + kBandRows - 1) / kBandRows)
+BarLayer::BarLayer(const QRect& deviceArea)
+    : Layer(deviceArea), m_bands((deviceArea.height() + kBandRows - 1) / kBandRows)
 {
 }
 
-BarLayer::BarLayer(const QRect& deviceArea, BarLayer&& recycled) :
-    m_bands((deviceArea.height() + kBandRows - 1) / kBandRows)
+BarLayer::BarLayer(const QRect& deviceArea, BarLayer&& recycled)
+    : m_bands((deviceArea.height() + kBandRows - 1) / kBandRows)
 {
     m_area = deviceArea;
     if (recycled.m_image.size() != deviceArea.size() ||
@@ -189,7 +192,8 @@ BarLayer::BarLayer(const QRect& deviceArea, BarLayer&& recycled) :
                 continue;
             const int last = std::min(int(b + 1) * kBandRows, m_image.height());
             for (int y = int(b) * kBandRows; y < last; ++y)
-                std::fill_n(reinterpret_cast<quint32*>(bits + y * stride) + span.left, span.right - span.left + 1, 0u);
+                std::fill_n(reinterpret_cast<quint32*>(bits + y * stride) + span.left,
+                            span.right - span.left + 1, 0u);
         }
     }
     recycled = BarLayer();

@@ -29,8 +29,8 @@ class Layer;
 // draw through p. The line is drawn by the painter's own engine once and copied to the other
 // rows, so each row gets the pixels the line itself would give there. The layer covers at least
 // the device area within. Requires wholePixels(p).
-Layer lineOnRows(const QPainter& p, double x1, double x2, double y, const QList<int>& rows, const QRectF& clip,
-                 const QRect& within = QRect());
+Layer lineOnRows(const QPainter& p, double x1, double x2, double y, const QList<int>& rows,
+                 const QRectF& clip, const QRect& within = QRect());
 
 // An image over an area of device pixels, transparent at first, drawn at its device position in
 // one call. What is drawn into it and then drawn through a painter lands where drawing through

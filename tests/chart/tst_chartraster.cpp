@@ -51,8 +51,7 @@ QImage paintedOneByOne(const QList<Bar>& bars)
 }
 
 // The layer drawn through a painter translated by whole pixels, which puts it at its area.
-template<typename Layer>
-QImage paintedLayer(const Layer& layer)
+template <typename Layer> QImage paintedLayer(const Layer& layer)
 {
     QImage image = transparentImage();
     QPainter p(&image);
@@ -115,13 +114,15 @@ void TestChartRaster::shouldBlendBarsAsThePainterFillsThem_data()
     QList<Bar> narrow;
     for (int i = 0; i < 24; ++i) {
         const double x = 2 + i * 1.37, width = 0.1 + (i % 6) * 0.35;
-        narrow.append({QRectF(x, 3 + i * 0.45, width, 16), i % 2 ? kCyan : kRed, i % 2 ? kCyanEdge : kRedEdge});
+        narrow.append(
+            {QRectF(x, 3 + i * 0.45, width, 16), i % 2 ? kCyan : kRed, i % 2 ? kCyanEdge : kRedEdge});
     }
     QList<Bar> piled;
     for (int i = 0; i < 30; ++i) {
         const double x = 10 + (i % 7) * 0.18;
         const QRgb colours[][2] = {{kCyan, kCyanEdge}, {kRed, kRedEdge}, {kGreen, kGreenEdge}};
-        piled.append({QRectF(x, 4 + i * 0.05, 0.2 + (i % 4) * 0.3, 16), colours[i % 3][0], colours[i % 3][1]});
+        piled.append(
+            {QRectF(x, 4 + i * 0.05, 0.2 + (i % 4) * 0.3, 16), colours[i % 3][0], colours[i % 3][1]});
     }
     const QList<Bar> wide = {{QRectF(3.3, 2.6, 20.4, 12.5), kCyan, kCyanEdge},
                              {QRectF(10.5, 8.5, 15, 9), kRed, kRedEdge},
@@ -211,7 +212,7 @@ void TestChartRaster::shouldBlendAnImageAsThePainterDrawsIt()
 
 void TestChartRaster::shouldCopyALineOntoRowsUnderOtherLines_data()
 {
-    QTest::addColumn<double>("y");       // of the line copied, within the first row
+    QTest::addColumn<double>("y");        // of the line copied, within the first row
     QTest::addColumn<QList<int>>("rows"); // device rows
     QTest::addColumn<bool>("columns");    // upright lines drawn over them, all over the area
     QTest::newRow("rows only") << 9.3 << QList<int>{9, 10, 12, 20, 21, 30} << false;
@@ -239,7 +240,8 @@ void TestChartRaster::shouldCopyALineOntoRowsUnderOtherLines()
         QPainter p(&expected);
         drawColumns(p);
         for (int row : rows)
-            p.drawLine(QPointF(clip.left(), y + row - rows.first()), QPointF(clip.right(), y + row - rows.first()));
+            p.drawLine(QPointF(clip.left(), y + row - rows.first()),
+                       QPointF(clip.right(), y + row - rows.first()));
     }
 
     // WHEN the line is copied onto the rows of a layer over the area and the columns drawn on it
@@ -248,7 +250,8 @@ void TestChartRaster::shouldCopyALineOntoRowsUnderOtherLines()
         QPainter p(&got);
         p.setClipRect(clip);
         p.setPen(pen);
-        ChartRaster::Layer layer = ChartRaster::lineOnRows(p, clip.left(), clip.right(), y, rows, clip, kArea);
+        ChartRaster::Layer layer =
+            ChartRaster::lineOnRows(p, clip.left(), clip.right(), y, rows, clip, kArea);
         QVERIFY(layer.area().contains(kArea));
         {
             QPainter into;
