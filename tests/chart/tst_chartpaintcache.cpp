@@ -255,6 +255,7 @@ void TestChartPaintCache::shouldPaintADensePlanAnewAfterAChange_data()
     QTest::newRow("smoothed edges") << QStringLiteral("antialiasing");
     QTest::newRow("no row lines") << QStringLiteral("row grid");
     QTest::newRow("dates every quarter") << QStringLiteral("date labels");
+    QTest::newRow("a screen of twice the pixels") << QStringLiteral("pixel ratio");
 }
 
 void TestChartPaintCache::shouldPaintADensePlanAnewAfterAChange()
@@ -264,8 +265,10 @@ void TestChartPaintCache::shouldPaintADensePlanAnewAfterAChange()
     Chart chart;
     fillDensePlan(chart, 3000);
     const QSize size(900, 400);
+    int ratio = 1; // device pixels a pixel
     const auto paintOn = [&](ChartPainter& painter, const QRectF& target, bool smooth) {
-        QImage image(size, QImage::Format_RGB32);
+        QImage image(size * ratio, QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
         image.fill(Qt::black);
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing, smooth);
@@ -310,6 +313,8 @@ void TestChartPaintCache::shouldPaintADensePlanAnewAfterAChange()
             s.add(encodeDate(2035, 1, 1), encodeDate(2035, 3, 1), i * 300 + 1, QStringLiteral("Grand tour"), 0xFF00FF);
     } else if (change == u"antialiasing") {
         smooth = true;
+    } else if (change == u"pixel ratio") {
+        ratio = 2;
     } else if (change == u"row grid") {
         left.setGridVisible(false);
     } else if (change == u"date labels") {
