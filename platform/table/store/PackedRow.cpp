@@ -170,7 +170,8 @@ char* PackedRow::Builder::addTail(qsizetype i, Kind kind, qsizetype bytes, quint
 void PackedRow::Builder::setText(qsizetype i, const char* units, qsizetype n)
 {
     char* to = addTail(i, Kind::Text, 2 * n, quint32(n));
-    qFromLittleEndian<quint16>(units, n, to);
+    if (n > 0)
+        qFromLittleEndian<quint16>(units, n, to);
 }
 
 void PackedRow::Builder::setText(qsizetype i, QStringView text)
@@ -225,7 +226,8 @@ PackedRow PackedRow::Builder::finish() const
         throw std::invalid_argument("a stored row is too large to hold");
     char* raw = static_cast<char*>(::operator new(size_t(tail) + m_tail.size()));
     Block* block = new (raw) Block{{1}, quint16(count)};
-    std::memcpy(raw + kindsOffset(), m_kinds.data(), size_t(count));
+    if (count > 0)
+        std::memcpy(raw + kindsOffset(), m_kinds.data(), size_t(count));
     std::memset(raw + kindsOffset() + count, 0, size_t(cells - kindsOffset() - count));
     for (qsizetype i = 0; i < count; ++i) {
         quint64 c = m_cells[size_t(i)];

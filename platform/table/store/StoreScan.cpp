@@ -56,9 +56,9 @@ bool sameTable(const char* p, const DatHeader& dat)
         && get<quint32>(p + kBlobBlockSizeOffset) == quint32(props.blobBlockSize);
 }
 
-// Checks one copy; its values are decoded only to see that they are a row (the winner's are
-// taken afterwards).
-ScannedCopy scanCopy(const char* p, qsizetype available, const DatHeader& header, quint32 slot)
+// Checks one copy; a row's values are decoded into values (which the caller keeps only for
+// the slot's winner).
+ScannedCopy scanCopy(const char* p, qsizetype available, const DatHeader& header, quint32 slot, PackedRow::Builder* values)
 {
     ScannedCopy c;
     const int size = header.copySize;
@@ -89,7 +89,7 @@ ScannedCopy scanCopy(const char* p, qsizetype available, const DatHeader& header
         c.problem = ScannedCopy::Problem::Header;
         c.slotCount = ownSlot;
         c.rowState = state;
-    } else if (state != kStateDeleted && !decodeRow(header.schema, p + kCopyPayloadOffset, nullptr)) {
+    } else if (state != kStateDeleted && !decodeRow(header.schema, p + kCopyPayloadOffset, values)) {
         c.problem = ScannedCopy::Problem::Values;
     } else {
         c.state = ScannedCopy::State::Valid;
@@ -146,14 +146,15 @@ struct SlotRange
     WriteTracker scan(qint64 begin, qint64 end) const
     {
         WriteTracker writes;
-        PackedRow::Builder row(header.schema.fields.size());
+        PackedRow::Builder values[2] = {PackedRow::Builder(header.schema.fields.size()),
+                                        PackedRow::Builder(header.schema.fields.size())};
         const qint64 copySize = header.copySize;
         for (qint64 k = begin; k < end; ++k) {
             const quint32 slot = firstSlot + quint32(k);
             ScannedSlot& s = scanned[k];
             for (int c = 0; c < 2; ++c) {
                 const qint64 at = k * 2 * copySize + c * copySize;
-                s.copies[c] = scanCopy(bytes + at, size - at, header, slot);
+                s.copies[c] = scanCopy(bytes + at, size - at, header, slot, &values[c]);
                 const ScannedCopy& copy = s.copies[c];
                 if (copy.state != ScannedCopy::State::Valid)
                     continue;
@@ -165,10 +166,8 @@ struct SlotRange
                 s.winner = 0;
             else if (cs[1].state == ScannedCopy::State::Valid)
                 s.winner = 1;
-            if (s.winner >= 0 && cs[s.winner].rowState == kStateRow) {
-                decodeRow(header.schema, bytes + k * 2 * copySize + s.winner * copySize + kCopyPayloadOffset, &row);
-                s.values = row.finish();
-            }
+            if (s.winner >= 0 && cs[s.winner].rowState == kStateRow)
+                s.values = values[s.winner].finish();
         }
         return writes;
     }
