@@ -10,6 +10,7 @@ public:
     CountingFile(std::unique_ptr<File> inner, CountingFileSystem& fs) : m_inner(std::move(inner)), m_fs(fs) {}
     qint64 size() override { return m_inner->size(); }
     QByteArray read(qint64 offset, qint64 length) override { return m_inner->read(offset, length); }
+    void readInto(qint64 offset, qint64 length, QByteArray& buffer) override { m_inner->readInto(offset, length, buffer); }
     void write(qint64 offset, const QByteArray& data) override { m_inner->write(offset, data); }
     void truncate(qint64 length) override { m_inner->truncate(length); }
     void sync() override

@@ -47,11 +47,13 @@ void Field::clear()
 
 QString Field::asString() const
 {
+    if (m_def.type == FieldType::String)
+        return m_table->readText(m_index); // stored as QString: no conversion
     const QVariant v = m_table->readValue(m_index);
     if (!v.isValid())
         return {};
     switch (m_def.type) {
-    case FieldType::String: return v.value<QString>(); // no conversion: stored as QString
+    case FieldType::String: break;
     case FieldType::Date: return Format::formatDateTime(QStringLiteral("ddddd"), v.toDouble());
     case FieldType::Time: return Format::formatDateTime(QStringLiteral("tt"), v.toDouble());
     case FieldType::Boolean: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");

@@ -46,10 +46,17 @@ public:
 
     QByteArray read(qint64 offset, qint64 length) override
     {
+        QByteArray data;
+        readInto(offset, length, data);
+        return data;
+    }
+
+    void readInto(qint64 offset, qint64 length, QByteArray& data) override
+    {
         if (offset < 0 || length < 0)
             throw EDatabaseError(QStringLiteral("Cannot read '%1': invalid position").arg(m_path));
         const qint64 available = std::max<qint64>(0, std::min(length, size() - offset));
-        QByteArray data(qsizetype(available), Qt::Uninitialized);
+        data.resize(qsizetype(available));
         qint64 done = 0;
         while (done < available) {
             const ssize_t n = ::pread(m_fd, data.data() + done, size_t(available - done), off_t(offset + done));
@@ -63,7 +70,6 @@ public:
             done += n;
         }
         data.truncate(qsizetype(done));
-        return data;
     }
 
     void write(qint64 offset, const QByteArray& data) override

@@ -14,6 +14,9 @@ public:
     virtual qint64 size() = 0;
     // Reads up to length bytes at offset; fewer at the end of the file.
     virtual QByteArray read(qint64 offset, qint64 length) = 0;
+    // As read, into buffer, whose memory may serve again: a large file read piece by piece
+    // into one buffer takes fresh memory (which the system must clear) only once.
+    virtual void readInto(qint64 offset, qint64 length, QByteArray& buffer) { buffer = read(offset, length); }
     virtual void write(qint64 offset, const QByteArray& data) = 0;
     virtual void truncate(qint64 length) = 0;
     // Returns when everything written so far is durable.

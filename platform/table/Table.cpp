@@ -368,6 +368,18 @@ QVariant Table::readValue(int field) const
     return row ? row->values.at(field) : QVariant();
 }
 
+QString Table::readText(int field) const
+{
+    if (active() && m_state != TableState::Edit && m_state != TableState::Insert) {
+        const TableRow* row = d->currentRow();
+        if (!row || !row->values.isValid(field))
+            return QString();
+        if (row->values.kind(field) == PackedRow::Kind::Text)
+            return row->values.text(field).toString();
+    }
+    return readValue(field).value<QString>();
+}
+
 void Table::checkWritable(int field) const
 {
     checkActive();

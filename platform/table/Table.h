@@ -244,6 +244,8 @@ private:
     bool locateKey(int orderIndex, const QVariantList& values);
     void postRow();
     QVariant readValue(int field) const;
+    // A String field's value as readValue gives it, without a variant in between.
+    QString readText(int field) const;
     void checkWritable(int field) const;
     void writeValue(int field, const QVariant& v);
 

@@ -7,6 +7,13 @@
 
 #include "platform/core/Exception.h"
 
+namespace {
+
+// How far ahead a walk asks for rows (see next()).
+constexpr int kRowsAhead = 16;
+
+} // namespace
+
 void Table::setIndexName(const QString& name)
 {
     if (!active()) {
@@ -77,6 +84,14 @@ void Table::next()
     }
     d->pos = p;
     d->eof = d->bof = false;
+    // Rows lie in memory where they were made, not in index order, so a walk would wait for
+    // memory at each row: the rows a few steps on are asked for ahead, their place in the
+    // row list first, their values a step later.
+    const IndexOrder& o = d->order();
+    if (p + kRowsAhead < o.size())
+        __builtin_prefetch(o.at(p + kRowsAhead));
+    if (p + kRowsAhead / 2 < o.size())
+        o.at(p + kRowsAhead / 2)->values.prefetch();
     sendRecordChanged();
 }
 

@@ -75,34 +75,6 @@ void PackedRow::release() noexcept
     m_block = nullptr;
 }
 
-qsizetype PackedRow::size() const
-{
-    return m_block ? m_block->count : 0;
-}
-
-quint64 PackedRow::cell(qsizetype i) const
-{
-    quint64 c;
-    std::memcpy(&c, reinterpret_cast<const char*>(m_block) + cellsOffset(m_block->count) + 8 * i, sizeof c);
-    return c;
-}
-
-QStringView PackedRow::text(qsizetype i) const
-{
-    const quint64 c = cell(i);
-    return QStringView(reinterpret_cast<const char16_t*>(tailAt(quint32(c))), qsizetype(c >> 32));
-}
-
-double PackedRow::real(qsizetype i) const
-{
-    return std::bit_cast<double>(cell(i));
-}
-
-qint64 PackedRow::integer(qsizetype i) const
-{
-    return qint64(cell(i));
-}
-
 BlobRef PackedRow::blob(qsizetype i) const
 {
     quint32 parts[3];

@@ -5,6 +5,8 @@
 #include <QStringView>
 #include <QVariant>
 #include <atomic>
+#include <bit>
+#include <cstring>
 #include <vector>
 
 // A stored row's values held packed in one block of memory: a kind byte and an 8-byte cell
@@ -37,7 +39,7 @@ public:
     PackedRow& operator=(PackedRow&& other) noexcept;
     ~PackedRow() { release(); }
 
-    qsizetype size() const;
+    qsizetype size() const { return m_block ? m_block->count : 0; }
     Kind kind(qsizetype i) const { return Kind(kinds()[i]); }
     bool isValid(qsizetype i) const { return kind(i) != Kind::Empty; }
     // The value as a variant of its stored form; an empty QVariant for an empty field.
@@ -45,12 +47,26 @@ public:
     QVariant operator[](qsizetype i) const { return at(i); }
     QVariant last() const { return at(size() - 1); }
     RowValues unpacked() const;
+    // Asks for the row's memory ahead of reading it (a hint; no effect on the values).
+    void prefetch() const
+    {
+        if (!m_block)
+            return;
+        const char* p = reinterpret_cast<const char*>(m_block);
+        __builtin_prefetch(p);
+        __builtin_prefetch(p + 64);
+        __builtin_prefetch(p + 128);
+    }
 
     // Typed reads, each for its kind only.
-    QStringView text(qsizetype i) const;
-    double real(qsizetype i) const;
+    QStringView text(qsizetype i) const
+    {
+        const quint64 c = cell(i);
+        return QStringView(reinterpret_cast<const char16_t*>(tailAt(quint32(c))), qsizetype(c >> 32));
+    }
+    double real(qsizetype i) const { return std::bit_cast<double>(cell(i)); }
     // Currency units, 0 or 1 for Boolean, the number of an Integer.
-    qint64 integer(qsizetype i) const;
+    qint64 integer(qsizetype i) const { return qint64(cell(i)); }
     BlobRef blob(qsizetype i) const;
 
     // Fills a row field by field without variants (reading a stored copy). Fields not set
@@ -92,7 +108,12 @@ private:
     static qsizetype cellsOffset(qsizetype count) { return (kindsOffset() + count + 7) & ~qsizetype(7); }
 
     const quint8* kinds() const { return reinterpret_cast<const quint8*>(m_block) + kindsOffset(); }
-    quint64 cell(qsizetype i) const;
+    quint64 cell(qsizetype i) const
+    {
+        quint64 c;
+        std::memcpy(&c, reinterpret_cast<const char*>(m_block) + cellsOffset(m_block->count) + 8 * i, sizeof c);
+        return c;
+    }
     const char* tailAt(quint32 offset) const { return reinterpret_cast<const char*>(m_block) + offset; }
     void release() noexcept;
 

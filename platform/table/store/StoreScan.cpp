@@ -315,9 +315,10 @@ SlotScan scanSlots(File& dat, const DatHeader& header, ScanReporter& reporter)
     scan.all.resize(size_t(slotsInFile));
     const qint64 chunkSlots = std::max<qint64>(1, (4 << 20) / slotSize); // read about 4 MiB at a time
     WriteTracker writes;
+    QByteArray chunk;
     for (qint64 first = 0; first < slotsInFile; first += chunkSlots) {
         const qint64 count = std::min(chunkSlots, slotsInFile - first);
-        const QByteArray chunk = dat.read(header.slotBase + first * slotSize, count * slotSize);
+        dat.readInto(header.slotBase + first * slotSize, count * slotSize, chunk);
         const SlotRange whole{chunk.constData(), chunk.size(), header, quint32(first), scan.all.data() + first};
         // Each slot's copies are checked and decoded on their own, so a large chunk is shared
         // out in pieces between this thread and one more, each taking the next piece when done
