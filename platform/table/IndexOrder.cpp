@@ -179,12 +179,18 @@ IndexOrder::IndexOrder(IndexDef def, std::vector<int> fieldPositions, std::vecto
 
 int IndexOrder::compare(const TableRow& a, const TableRow& b) const
 {
+    if (const int c = compareKeys(a, b))
+        return c;
+    return a.recordId < b.recordId ? -1 : (a.recordId > b.recordId ? 1 : 0);
+}
+
+int IndexOrder::compareKeys(const TableRow& a, const TableRow& b) const
+{
     for (size_t i = 0; i < m_fields.size(); ++i) {
-        const size_t f = size_t(m_fields[i]);
-        if (const int c = compareValue(m_types[i], a.values, b.values, qsizetype(f)))
+        if (const int c = compareValue(m_types[i], a.values, b.values, qsizetype(m_fields[i])))
             return c;
     }
-    return a.recordId < b.recordId ? -1 : (a.recordId > b.recordId ? 1 : 0);
+    return 0;
 }
 
 int IndexOrder::compareKey(const PackedRow& values, const QVariantList& key) const
@@ -252,7 +258,7 @@ void IndexOrder::insert(TableRow* row)
     m_rows.insert(it, row);
 }
 
-void IndexOrder::insertAll(std::vector<TableRow*> rows)
+void IndexOrder::insertAll(std::vector<TableRow*> rows, bool inOrder)
 {
     if (rows.size() < 16) {
         for (TableRow* row : rows)
@@ -261,14 +267,19 @@ void IndexOrder::insertAll(std::vector<TableRow*> rows)
     }
     // The new rows sorted on their own, then merged in: no row already listed is compared
     // more than once or moved more than once.
-    std::vector<TableRow*> listed = std::move(m_rows);
-    build(std::move(rows));
-    std::vector<TableRow*> added = std::move(m_rows);
-    m_rows = std::move(listed);
+    const auto less = [this](const TableRow* a, const TableRow* b) { return compare(*a, *b) < 0; };
+    std::vector<TableRow*> added;
+    if (inOrder && std::is_sorted(rows.begin(), rows.end(), less)) {
+        added = std::move(rows);
+    } else {
+        std::vector<TableRow*> listed = std::move(m_rows);
+        build(std::move(rows));
+        added = std::move(m_rows);
+        m_rows = std::move(listed);
+    }
     std::vector<TableRow*> merged;
     merged.reserve(m_rows.size() + added.size());
-    std::merge(m_rows.begin(), m_rows.end(), added.begin(), added.end(), std::back_inserter(merged),
-               [this](const TableRow* a, const TableRow* b) { return compare(*a, *b) < 0; });
+    std::merge(m_rows.begin(), m_rows.end(), added.begin(), added.end(), std::back_inserter(merged), less);
     m_rows = std::move(merged);
 }
 

@@ -26,9 +26,12 @@ public:
     int keyFieldCount() const { return int(m_fields.size()); }
     const std::vector<int>& fieldPositions() const { return m_fields; }
     FieldType keyFieldType(int i) const { return m_types[size_t(i)]; }
+    const std::vector<FieldType>& keyFieldTypes() const { return m_types; }
 
     // Orders two rows by key, then RecordID.
     int compare(const TableRow& a, const TableRow& b) const;
+    // Orders two rows by key alone.
+    int compareKeys(const TableRow& a, const TableRow& b) const;
     // Compares the first key.size() key fields of values with key (values already in field form).
     int compareKey(const PackedRow& values, const QVariantList& key) const;
     int compareKey(const RowValues& values, const QVariantList& key) const;
@@ -44,8 +47,9 @@ public:
     int lowerBound(const QVariantList& key) const;
     // Inserts a row at its place; removes one by its current values and RecordID.
     void insert(TableRow* row);
-    // Inserts many rows at their places.
-    void insertAll(std::vector<TableRow*> rows);
+    // Inserts many rows at their places. inOrder: rows are likely in this order already (it is
+    // checked, and they are sorted when they are not).
+    void insertAll(std::vector<TableRow*> rows, bool inOrder = false);
     void remove(const TableRow& row);
     // The row at pos has new values: moves it to its place and returns that position.
     int reposition(int pos);

@@ -190,26 +190,39 @@ void Table::appendRows(const QList<QVariantList>& rows)
         checkRequired(s.schema, row, s.recordIdField);
         values.push_back(std::move(row));
     }
-    for (const IndexOrder& o : s.orders) {
+    // Unique keys: the new rows sorted by each such index, then walked beside the table's
+    // rows in the same order; equal keys meet side by side, among the new rows or across.
+    std::vector<TableRow> packed;
+    std::vector<std::vector<size_t>> keyOrder(s.orders.size()); // of the new rows, where sorted
+    for (size_t oi = 0; oi < s.orders.size(); ++oi) {
+        const IndexOrder& o = s.orders[oi];
         if (!checksKeys(o, s.recordIdField))
             continue;
-        std::vector<QVariantList> keys;
-        keys.reserve(values.size());
-        for (const RowValues& row : values) {
-            keys.push_back(o.keyOf(row));
-            const int p = o.lowerBound(keys.back());
-            if (p < o.size() && o.compareKey(o.at(p)->values, keys.back()) == 0)
+        if (packed.empty()) {
+            packed.resize(values.size());
+            for (size_t i = 0; i < values.size(); ++i) {
+                packed[i].values = PackedRow(values[i]);
+                packed[i].recordId = qint64(i); // keeps the sort total
+            }
+        }
+        std::vector<TableRow*> byKey;
+        byKey.reserve(packed.size());
+        for (TableRow& row : packed)
+            byKey.push_back(&row);
+        IndexOrder sorted(o.def(), o.fieldPositions(), o.keyFieldTypes());
+        sorted.build(std::move(byKey));
+        for (const TableRow* row : sorted.rows())
+            keyOrder[oi].push_back(size_t(row - packed.data()));
+        const auto keyLess = [&o](const TableRow* a, const TableRow* b) { return o.compareKeys(*a, *b) < 0; };
+        auto t = o.rows().begin();
+        for (int i = 0; i < sorted.size(); ++i) {
+            const TableRow* row = sorted.at(i);
+            if (i > 0 && o.compareKeys(*sorted.at(i - 1), *row) == 0)
+                throw keyViolation(o);
+            t = std::lower_bound(t, o.rows().end(), row, keyLess);
+            if (t != o.rows().end() && o.compareKeys(**t, *row) == 0)
                 throw keyViolation(o);
         }
-        // Among the new rows: equal keys lie side by side once sorted.
-        std::vector<size_t> byKey(values.size());
-        for (size_t i = 0; i < byKey.size(); ++i)
-            byKey[i] = i;
-        const auto less = [&](size_t a, size_t b) { return o.compareKey(values[a], keys[b]) < 0; };
-        std::sort(byKey.begin(), byKey.end(), less);
-        for (size_t i = 1; i < byKey.size(); ++i)
-            if (o.compareKey(values[byKey[i]], keys[byKey[i - 1]]) == 0)
-                throw keyViolation(o);
     }
 
     // The store commits first; memory follows only once every row is safely written.
@@ -229,8 +242,19 @@ void Table::appendRows(const QList<QVariantList>& rows)
             ++s.passingCount;
         added.push_back(row);
     }
-    for (IndexOrder& o : s.orders)
-        o.insertAll(added);
+    // The new rows take RecordIDs in the order given, so the order the key check sorted them in
+    // is the index's order too.
+    for (size_t oi = 0; oi < s.orders.size(); ++oi) {
+        if (keyOrder[oi].size() != added.size()) {
+            s.orders[oi].insertAll(added);
+            continue;
+        }
+        std::vector<TableRow*> inOrder;
+        inOrder.reserve(added.size());
+        for (size_t i : keyOrder[oi])
+            inOrder.push_back(added[i]);
+        s.orders[oi].insertAll(std::move(inOrder), true);
+    }
     s.ordersChanged = s.ordersChanged || !added.empty();
     if (!added.empty())
         placeOn(added.back());

@@ -2,6 +2,7 @@
 // with the variants, and copies share one block that outlives the row it came from.
 
 #include "platform/core/Currency.h"
+#include "platform/table/IndexOrder.h"
 #include "platform/table/store/PackedRow.h"
 
 #include <QTest>
@@ -121,6 +122,34 @@ private slots:
         const PackedRow& same = moved;
         moved = same; // a row assigned to itself stays
         QCOMPARE(moved.real(1), 1.0);
+    }
+
+    void shouldOrderTextsInPlaceAsStringsCompare()
+    {
+        // Prefixes, case, accents, a character beyond 16 bits (a surrogate pair) and U+FFFD:
+        // the order of the stored forms must be QString's case-sensitive order.
+        const QStringList texts{QString(), QStringLiteral(""), QStringLiteral("Event 1"), QStringLiteral("Event 10"),
+                                QStringLiteral("Event 2"), QStringLiteral("event 1"), QStringLiteral("Éclair"),
+                                QStringLiteral("Eclair"), QString::fromUtf8("\xF0\x9F\x8C\xB2"), QString(QChar(0xFFFD)),
+                                QStringLiteral("Zz"), QString::fromUtf8("\xE2\x82\xAC 5")};
+        std::vector<TableRow> rows(size_t(texts.size()));
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            rows[size_t(i)].values = PackedRow(RowValues{texts[i].isNull() ? QVariant() : QVariant(texts[i])});
+            rows[size_t(i)].recordId = 1; // equal ids: compare() tells the keys alone
+        }
+        const IndexOrder order(IndexDef{QStringLiteral("Name"), QStringLiteral("Name"), ixNone, QString()}, {0},
+                               {FieldType::String});
+        const auto sign = [](int c) { return c < 0 ? -1 : (c > 0 ? 1 : 0); };
+        for (qsizetype a = 0; a < texts.size(); ++a) {
+            for (qsizetype b = 0; b < texts.size(); ++b) {
+                // An empty field comes before every text, the empty one too.
+                const int expected = texts[a].isNull() || texts[b].isNull()
+                    ? (texts[a].isNull() == texts[b].isNull() ? 0 : (texts[a].isNull() ? -1 : 1))
+                    : sign(QString::compare(texts[a], texts[b], Qt::CaseSensitive));
+                QCOMPARE(sign(order.compare(rows[size_t(a)], rows[size_t(b)])), expected);
+                QCOMPARE(sign(order.compareKey(rows[size_t(a)].values, {texts[b].isNull() ? QVariant() : QVariant(texts[b])})), expected);
+            }
+        }
     }
 
     void shouldRefuseAValueNoRowHolds()

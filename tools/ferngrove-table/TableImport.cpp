@@ -200,13 +200,12 @@ QString joinNames(const QStringList& names)
     return names.mid(0, names.size() - 1).join(QLatin1String(", ")) + QLatin1String(" and ") + names.last();
 }
 
-// A unique index of the table in the engine's own IndexOrder, holding the first row of the file
-// with each key: two keys are equal here exactly when the engine finds them equal on a post.
+// A unique index of the table in the engine's own IndexOrder: two keys are equal here exactly
+// when the engine finds them equal on a post.
 struct UniqueIndex
 {
     IndexOrder order;
     QString names; // its fields, for the reasons given
-    std::deque<TableRow> rows; // RecordID: the row number in the file
 };
 
 std::vector<UniqueIndex> uniqueIndexes(const TableSchema& schema)
@@ -223,7 +222,7 @@ std::vector<UniqueIndex> uniqueIndexes(const TableSchema& schema)
         }
         // An index holding RecordID is unique by construction: every new row gets its own.
         if (std::find(types.begin(), types.end(), FieldType::AutoInc) == types.end())
-            indexes.push_back(UniqueIndex{IndexOrder(def, positions, types), joinNames(def.fieldNames()), {}});
+            indexes.push_back(UniqueIndex{IndexOrder(def, positions, types), joinNames(def.fieldNames())});
     }
     return indexes;
 }
@@ -234,7 +233,9 @@ std::vector<UniqueIndex> uniqueIndexes(const TableSchema& schema)
 void checkRowsAgainstTable(Table& table, QList<ImportRow>& rows)
 {
     const TableSchema& schema = table.schema();
-    std::vector<UniqueIndex> indexes = uniqueIndexes(schema);
+    // Rows whose keys are known, in file order; RecordID: the row number in the file.
+    std::deque<TableRow> keyed;
+    std::vector<ImportRow*> keyedRows;
     for (ImportRow& row : rows) {
         if (!row.matchesHeader)
             continue;
@@ -260,25 +261,41 @@ void checkRowsAgainstTable(Table& table, QList<ImportRow>& rows)
             }
         }
         row.stored = values;
-        for (UniqueIndex& index : indexes) {
-            const QStringList keyNames = index.order.def().fieldNames();
-            // Not compared while the key is not known: a required value is missing (the name)
-            // or a cell of the key is no value.
-            if (!complete || std::any_of(keyNames.begin(), keyNames.end(),
-                                         [&row](const QString& name) { return row.badColumns.contains(name); }))
+        // Not compared while a required value is missing (the name).
+        if (complete) {
+            keyed.push_back(TableRow{row.number, 0, PackedRow(values), true});
+            keyedRows.push_back(&row);
+        }
+    }
+
+    // Per unique index: each row against the table, then against the earlier rows of the file
+    // that stand: sorted by key and row number, a row with the key of the one before it repeats
+    // the first row of that key that stands.
+    std::vector<ImportRow*> byNumber(size_t(rows.size()) + 1, nullptr);
+    for (size_t i = 0; i < keyed.size(); ++i)
+        byNumber[size_t(keyed[i].recordId)] = keyedRows[i];
+    for (UniqueIndex& index : uniqueIndexes(schema)) {
+        const QStringList keyNames = index.order.def().fieldNames();
+        std::vector<TableRow*> standing;
+        for (size_t i = 0; i < keyed.size(); ++i) {
+            ImportRow& row = *keyedRows[i];
+            // Not compared while a cell of the key is no value.
+            if (std::any_of(keyNames.begin(), keyNames.end(), [&row](const QString& name) { return row.badColumns.contains(name); }))
                 continue;
-            const QVariantList key = index.order.keyOf(values);
-            if (table.findKeyOnIndex(index.order.def().name, key)) {
+            if (table.findKeyOnIndex(index.order.def().name, index.order.keyOf(keyed[i].values))) {
                 row.problems << QStringLiteral("%1 already has a row with the same %2").arg(table.tableName(), index.names);
                 continue;
             }
-            const int pos = index.order.lowerBound(key);
-            if (pos < index.order.size() && index.order.compareKey(index.order.at(pos)->values, key) == 0) {
-                row.problems << QStringLiteral("same %1 as row %2").arg(index.names).arg(index.order.at(pos)->recordId);
-                continue;
-            }
-            index.rows.push_back(TableRow{row.number, 0, PackedRow(values), true});
-            index.order.insert(&index.rows.back());
+            standing.push_back(&keyed[i]);
+        }
+        index.order.build(std::move(standing));
+        const TableRow* first = nullptr; // of the key in hand
+        for (int p = 0; p < index.order.size(); ++p) {
+            const TableRow* row = index.order.at(p);
+            if (first && index.order.compareKeys(*first, *row) == 0)
+                byNumber[size_t(row->recordId)]->problems << QStringLiteral("same %1 as row %2").arg(index.names).arg(first->recordId);
+            else
+                first = row;
         }
     }
 }
