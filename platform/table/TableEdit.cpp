@@ -192,18 +192,15 @@ void Table::appendRows(const QList<QVariantList>& rows)
     }
     // Unique keys: the new rows sorted by each such index, then walked beside the table's
     // rows in the same order; equal keys meet side by side, among the new rows or across.
-    std::vector<TableRow> packed;
     std::vector<std::vector<size_t>> keyOrder(s.orders.size()); // of the new rows, where sorted
     for (size_t oi = 0; oi < s.orders.size(); ++oi) {
         const IndexOrder& o = s.orders[oi];
         if (!checksKeys(o, s.recordIdField))
             continue;
-        if (packed.empty()) {
-            packed.resize(values.size());
-            for (size_t i = 0; i < values.size(); ++i) {
-                packed[i].values = PackedRow(values[i]);
-                packed[i].recordId = qint64(i); // keeps the sort total
-            }
+        std::vector<TableRow> packed(values.size()); // the key fields alone
+        for (size_t i = 0; i < values.size(); ++i) {
+            packed[i].values = PackedRow(values[i], o.fieldPositions());
+            packed[i].recordId = qint64(i); // keeps the sort total
         }
         std::vector<TableRow*> byKey;
         byKey.reserve(packed.size());

@@ -152,6 +152,17 @@ private slots:
         }
     }
 
+    void shouldKeepTheChosenFieldsAlone()
+    {
+        const RowValues values{QStringLiteral("Key"), QByteArray(5000, 'd'), 47000.0, QVariant(QDate(2030, 1, 1))};
+        const PackedRow key(values, {2, 0});
+        QCOMPARE(key.size(), values.size());
+        QCOMPARE(key.text(0), QStringLiteral("Key"));
+        QCOMPARE(key.real(2), 47000.0);
+        QVERIFY(!key.isValid(1)); // the document is not copied
+        QVERIFY(!key.isValid(3)); // nor checked: only the chosen fields are
+    }
+
     void shouldRefuseAValueNoRowHolds()
     {
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, PackedRow(RowValues{QVariant(QDate(2030, 1, 1))}));

@@ -233,7 +233,14 @@ std::vector<UniqueIndex> uniqueIndexes(const TableSchema& schema)
 void checkRowsAgainstTable(Table& table, QList<ImportRow>& rows)
 {
     const TableSchema& schema = table.schema();
-    // Rows whose keys are known, in file order; RecordID: the row number in the file.
+    std::vector<UniqueIndex> indexes = uniqueIndexes(schema);
+    std::vector<int> keyFields; // of every unique index
+    for (const UniqueIndex& index : indexes)
+        for (int f : index.order.fieldPositions())
+            if (std::find(keyFields.begin(), keyFields.end(), f) == keyFields.end())
+                keyFields.push_back(f);
+    // Rows whose keys are known, in file order, their key fields alone; RecordID: the row
+    // number in the file.
     std::deque<TableRow> keyed;
     std::vector<ImportRow*> keyedRows;
     for (ImportRow& row : rows) {
@@ -263,7 +270,7 @@ void checkRowsAgainstTable(Table& table, QList<ImportRow>& rows)
         row.stored = values;
         // Not compared while a required value is missing (the name).
         if (complete) {
-            keyed.push_back(TableRow{row.number, 0, PackedRow(values), true});
+            keyed.push_back(TableRow{row.number, 0, PackedRow(values, keyFields), true});
             keyedRows.push_back(&row);
         }
     }
@@ -274,7 +281,7 @@ void checkRowsAgainstTable(Table& table, QList<ImportRow>& rows)
     std::vector<ImportRow*> byNumber(size_t(rows.size()) + 1, nullptr);
     for (size_t i = 0; i < keyed.size(); ++i)
         byNumber[size_t(keyed[i].recordId)] = keyedRows[i];
-    for (UniqueIndex& index : uniqueIndexes(schema)) {
+    for (UniqueIndex& index : indexes) {
         const QStringList keyNames = index.order.def().fieldNames();
         std::vector<TableRow*> standing;
         for (size_t i = 0; i < keyed.size(); ++i) {

@@ -14,29 +14,44 @@
 // the offset of its reference (three u32: first block, length, checksum); Bytes the offset and
 // count of its bytes, as a Text.
 
+namespace {
+
+void setValue(PackedRow::Builder& b, qsizetype i, const QVariant& v)
+{
+    if (!v.isValid())
+        return;
+    switch (v.typeId()) {
+    case QMetaType::QString: b.setText(i, *static_cast<const QString*>(v.constData())); break;
+    case QMetaType::Double: b.setReal(i, *static_cast<const double*>(v.constData())); break;
+    case QMetaType::Bool: b.setBoolean(i, *static_cast<const bool*>(v.constData())); break;
+    case QMetaType::LongLong: b.setInteger(i, *static_cast<const qint64*>(v.constData())); break;
+    default:
+        if (v.metaType() == QMetaType::fromType<Currency>())
+            b.setCurrency(i, v.value<Currency>().units);
+        else if (v.metaType() == QMetaType::fromType<BlobRef>())
+            b.setBlob(i, v.value<BlobRef>());
+        else if (v.typeId() == QMetaType::QByteArray)
+            b.setBytes(i, *static_cast<const QByteArray*>(v.constData()));
+        else
+            throw std::invalid_argument(std::string("a stored row holds no value of type ") + v.metaType().name());
+    }
+}
+
+} // namespace
+
 PackedRow::PackedRow(const RowValues& values)
 {
     Builder b(values.size());
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        const QVariant& v = values[i];
-        if (!v.isValid())
-            continue;
-        switch (v.typeId()) {
-        case QMetaType::QString: b.setText(i, *static_cast<const QString*>(v.constData())); break;
-        case QMetaType::Double: b.setReal(i, *static_cast<const double*>(v.constData())); break;
-        case QMetaType::Bool: b.setBoolean(i, *static_cast<const bool*>(v.constData())); break;
-        case QMetaType::LongLong: b.setInteger(i, *static_cast<const qint64*>(v.constData())); break;
-        default:
-            if (v.metaType() == QMetaType::fromType<Currency>())
-                b.setCurrency(i, v.value<Currency>().units);
-            else if (v.metaType() == QMetaType::fromType<BlobRef>())
-                b.setBlob(i, v.value<BlobRef>());
-            else if (v.typeId() == QMetaType::QByteArray)
-                b.setBytes(i, *static_cast<const QByteArray*>(v.constData()));
-            else
-                throw std::invalid_argument(std::string("a stored row holds no value of type ") + v.metaType().name());
-        }
-    }
+    for (qsizetype i = 0; i < values.size(); ++i)
+        setValue(b, i, values[i]);
+    *this = b.finish();
+}
+
+PackedRow::PackedRow(const RowValues& values, const std::vector<int>& only)
+{
+    Builder b(values.size());
+    for (int i : only)
+        setValue(b, i, values[i]);
     *this = b.finish();
 }
 

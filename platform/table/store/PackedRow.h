@@ -33,6 +33,8 @@ public:
     // values may hold the forms of RowValues and empty QVariants; any other type throws
     // std::invalid_argument.
     explicit PackedRow(const RowValues& values);
+    // The fields at the positions only, the others left empty (a row's key, to compare keys).
+    PackedRow(const RowValues& values, const std::vector<int>& only);
     PackedRow(const PackedRow& other) noexcept;
     PackedRow(PackedRow&& other) noexcept : m_block(other.m_block) { other.m_block = nullptr; }
     PackedRow& operator=(const PackedRow& other) noexcept;
