@@ -3,9 +3,11 @@
 #include "tools/ferngrove-table/Csv.h"
 #include "tools/ferngrove-table/TableCliCommon.h"
 
+#include "platform/core/Currency.h"
 #include "platform/core/DateTime.h"
 
 #include <QTest>
+#include <limits>
 
 class TestCsv : public QObject
 {
@@ -19,6 +21,8 @@ private slots:
     void shouldQuoteFieldsThatNeedIt();
     void shouldReadIsoDatesAndTimes_data();
     void shouldReadIsoDatesAndTimes();
+    void shouldReadAmounts_data();
+    void shouldReadAmounts();
 };
 
 void TestCsv::shouldReadRecords_data()
@@ -136,6 +140,45 @@ void TestCsv::shouldReadIsoDatesAndTimes()
     const bool ok = date ? parseIsoDate(text, &value) : parseIsoTime(text, &value);
     QCOMPARE(ok, expected >= 0);
     QCOMPARE(value, ok ? expected : -7.0);
+}
+
+void TestCsv::shouldReadAmounts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<qint64>("units"); // ten-thousandths
+
+    QTest::newRow("whole") << "12" << true << qint64(120000);
+    QTest::newRow("zero") << "0" << true << qint64(0);
+    QTest::newRow("two decimals") << "340.25" << true << qint64(3402500);
+    QTest::newRow("four decimals") << "0.0001" << true << qint64(1);
+    QTest::newRow("negative") << "-7.5" << true << qint64(-75000);
+    QTest::newRow("largest") << "922337203685477.5807" << true << std::numeric_limits<qint64>::max();
+    QTest::newRow("largest, negative") << "-922337203685477.5807" << true << -std::numeric_limits<qint64>::max();
+    QTest::newRow("past the largest") << "922337203685477.5808" << false << qint64(0);
+    QTest::newRow("fifteen nines") << "999999999999999" << false << qint64(0);
+    QTest::newRow("sixteen digits") << "1000000000000000" << false << qint64(0);
+    QTest::newRow("five decimals") << "1.00001" << false << qint64(0);
+    QTest::newRow("point, no decimals") << "12." << false << qint64(0);
+    QTest::newRow("no whole part") << ".5" << false << qint64(0);
+    QTest::newRow("decimal comma") << "12,50" << false << qint64(0);
+    QTest::newRow("plus sign") << "+3" << false << qint64(0);
+    QTest::newRow("minus alone") << "-" << false << qint64(0);
+    QTest::newRow("spaces") << " 3" << false << qint64(0);
+    QTest::newRow("letters after") << "3kr" << false << qint64(0);
+    QTest::newRow("line break after") << "3\n" << false << qint64(0);
+    QTest::newRow("arabic-indic digits") << QString::fromUtf8("\xD9\xA3") << false << qint64(0);
+    QTest::newRow("empty") << "" << false << qint64(0);
+}
+
+void TestCsv::shouldReadAmounts()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QFETCH(qint64, units);
+    Currency value = Currency::fromUnits(-42);
+    QCOMPARE(parseCost(text, &value), ok);
+    QCOMPARE(value.units, ok ? units : qint64(-42));
 }
 
 #include "tst_csv.moc"

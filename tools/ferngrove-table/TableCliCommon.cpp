@@ -7,8 +7,8 @@
 #include "storage/ProjectTable.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QTextDocument>
+#include <limits>
 
 const QStringList& projectColumns()
 {
@@ -169,16 +169,40 @@ bool parseIsoTime(const QString& text, DateTime* value)
     return true;
 }
 
+// An optional '-', 1 to 15 digits, then optionally '.' and 1 to 4 digits, within what a
+// currency value holds (922337203685477.5807 either way); read by hand, as an import reads one
+// a row.
 bool parseCost(const QString& text, Currency* value)
 {
-    static const QRegularExpression re(QStringLiteral("^(-?)(\\d{1,15})(?:\\.(\\d{1,4}))?$"));
-    const auto m = re.match(text);
-    if (!m.hasMatch())
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    const auto digits = [&](int most, qint64* number) {
+        int count = 0;
+        for (; i < n && text.at(i).unicode() >= u'0' && text.at(i).unicode() <= u'9'; ++i) {
+            if (++count > most)
+                return -1;
+            *number = *number * 10 + (text.at(i).unicode() - u'0');
+        }
+        return count;
+    };
+    const bool negative = n > 0 && text.at(0) == QLatin1Char('-');
+    if (negative)
+        ++i;
+    qint64 whole = 0, fraction = 0;
+    if (digits(15, &whole) <= 0)
         return false;
-    const qint64 whole = m.captured(2).toLongLong();
-    const qint64 fraction = m.captured(3).leftJustified(4, QLatin1Char('0')).toLongLong();
-    const qint64 units = whole * Currency::Scale + fraction; // 15 digits fit in 63 bits with 4 more
-    *value = Currency::fromUnits(m.captured(1).isEmpty() ? units : -units);
+    if (i < n && text.at(i) == QLatin1Char('.')) {
+        ++i;
+        const int places = digits(4, &fraction);
+        if (places <= 0)
+            return false;
+        for (int p = places; p < 4; ++p)
+            fraction *= 10;
+    }
+    if (i != n || whole > (std::numeric_limits<qint64>::max() - fraction) / Currency::Scale)
+        return false;
+    const qint64 units = whole * Currency::Scale + fraction;
+    *value = Currency::fromUnits(negative ? -units : units);
     return true;
 }
 

@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -152,6 +153,7 @@ QList<ImportRow> readRows(const QString& csvPath)
     const bool fillDay = !header.contains(ProjectTable::Day);
 
     QList<ImportRow> rows;
+    rows.reserve(records.size());
     for (qsizetype r = 1; r < records.size(); ++r) {
         const CsvRecord& rec = records[r];
         ImportRow row;
@@ -164,6 +166,7 @@ QList<ImportRow> readRows(const QString& csvPath)
             continue;
         }
         QVariant startDate;
+        row.values.reserve(header.size() + 1);
         for (qsizetype c = 0; c < header.size(); ++c) {
             if (rec.fields[c].isEmpty())
                 continue;
@@ -180,17 +183,20 @@ QList<ImportRow> readRows(const QString& csvPath)
         }
         if (fillDay && startDate.isValid())
             row.values.append({ProjectTable::Day, weekdayLabel(startDate.toDouble())});
-        rows.append(row);
+        rows.append(std::move(row));
     }
     return rows;
 }
 
-// Begins a new row of the table with the row's values (Insert state).
-void beginRow(Table& table, const ImportRow& row)
+// Begins a new row of the table with the row's values (Insert state). fields: the table's
+// fields by name, found once for all rows (a name not among them is looked up as a post would).
+void beginRow(Table& table, const QHash<QString, Field*>& fields, const ImportRow& row)
 {
     table.append();
-    for (const auto& [name, value] : row.values)
-        table.fieldByName(name).setValue(value);
+    for (const auto& [name, value] : row.values) {
+        Field* field = fields.value(name);
+        (field ? *field : table.fieldByName(name)).setValue(value);
+    }
 }
 
 QString joinNames(const QStringList& names)
@@ -239,6 +245,9 @@ void checkRowsAgainstTable(Table& table, QList<ImportRow>& rows)
         for (int f : index.order.fieldPositions())
             if (std::find(keyFields.begin(), keyFields.end(), f) == keyFields.end())
                 keyFields.push_back(f);
+    QHash<QString, Field*> fields;
+    for (int f = 0; f < table.fieldCount(); ++f)
+        fields.insert(table.field(f).fieldName(), &table.field(f));
     // Rows whose keys are known, in file order, their key fields alone; RecordID: the row
     // number in the file.
     std::deque<TableRow> keyed;
@@ -248,10 +257,11 @@ void checkRowsAgainstTable(Table& table, QList<ImportRow>& rows)
             continue;
         // The row as a post would store it: the new row's defaults, then the cells in field form.
         RowValues values;
+        values.reserve(schema.fields.size());
         try {
-            beginRow(table, row);
-            for (const FieldDef& def : schema.fields)
-                values.append(table.fieldByName(def.name).value());
+            beginRow(table, fields, row);
+            for (int f = 0; f < table.fieldCount(); ++f)
+                values.append(table.field(f).value());
         } catch (const Exception& e) {
             table.cancel();
             row.problems << e.message();
