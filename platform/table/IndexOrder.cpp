@@ -24,36 +24,9 @@ template<typename T> int threeWay(const T& a, const T& b)
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-// FieldValue::compare, with the forms stored rows hold read in place: an index compares
-// values many times per change, and a conversion through QVariant costs more than the rest.
-int compareValue(FieldType type, const QVariant& a, const QVariant& b)
-{
-    // An empty field is a QVariant without a value; isValid is the cheap test for that.
-    const bool an = !a.isValid(), bn = !b.isValid();
-    if (an || bn)
-        return an == bn ? 0 : (an ? -1 : 1);
-    const int ta = a.typeId(), tb = b.typeId();
-    switch (type) {
-    case FieldType::String:
-        if (ta == QMetaType::QString && tb == QMetaType::QString)
-            return QString::compare(*static_cast<const QString*>(a.constData()),
-                                    *static_cast<const QString*>(b.constData()), Qt::CaseSensitive);
-        break;
-    case FieldType::Date:
-    case FieldType::Time:
-        if (ta == QMetaType::Double && tb == QMetaType::Double)
-            return threeWay(*static_cast<const double*>(a.constData()), *static_cast<const double*>(b.constData()));
-        break;
-    case FieldType::AutoInc:
-        if (ta == QMetaType::LongLong && tb == QMetaType::LongLong)
-            return threeWay(*static_cast<const qint64*>(a.constData()), *static_cast<const qint64*>(b.constData()));
-        break;
-    default: break;
-    }
-    return FieldValue::compare(type, a, b);
-}
-
-// The same order for a packed row's field against a value in field form.
+// FieldValue::compare of a packed row's field with a value in field form, the forms stored
+// rows hold read in place: an index compares values many times per change, and a conversion
+// through QVariant costs more than the rest.
 int compareValue(FieldType type, const PackedRow& row, qsizetype f, const QVariant& b)
 {
     const PackedRow::Kind kind = row.kind(f);
@@ -198,16 +171,6 @@ int IndexOrder::compareKey(const PackedRow& values, const QVariantList& key) con
     const size_t n = std::min(size_t(key.size()), m_fields.size());
     for (size_t i = 0; i < n; ++i) {
         if (const int c = compareValue(m_types[i], values, m_fields[i], key.at(qsizetype(i))))
-            return c;
-    }
-    return 0;
-}
-
-int IndexOrder::compareKey(const RowValues& values, const QVariantList& key) const
-{
-    const size_t n = std::min(size_t(key.size()), m_fields.size());
-    for (size_t i = 0; i < n; ++i) {
-        if (const int c = compareValue(m_types[i], values.at(m_fields[i]), key.at(qsizetype(i))))
             return c;
     }
     return 0;

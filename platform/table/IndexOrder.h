@@ -34,7 +34,6 @@ public:
     int compareKeys(const TableRow& a, const TableRow& b) const;
     // Compares the first key.size() key fields of values with key (values already in field form).
     int compareKey(const PackedRow& values, const QVariantList& key) const;
-    int compareKey(const RowValues& values, const QVariantList& key) const;
 
     // Sorts rows into this order.
     void build(std::vector<TableRow*> rows);

@@ -116,18 +116,27 @@ QString isoText(Field& field)
 namespace {
 
 // The number written by count ASCII digits of text at from; false if any is not one.
+// Reads up to most ASCII digits of text from *at on, adding them to *value; moves *at past them
+// and returns how many there were.
+int digitRun(const QString& text, qsizetype* at, int most, qint64* value)
+{
+    int count = 0;
+    for (; count < most && *at < text.size(); ++*at, ++count) {
+        const char16_t c = text.at(*at).unicode();
+        if (c < u'0' || c > u'9')
+            break;
+        *value = *value * 10 + (c - u'0');
+    }
+    return count;
+}
+
+// Exactly count ASCII digits at from.
 bool digitsAt(const QString& text, qsizetype from, int count, int* value)
 {
-    if (from + count > text.size())
+    qint64 n = 0;
+    if (digitRun(text, &from, count, &n) != count)
         return false;
-    int n = 0;
-    for (qsizetype i = from; i < from + count; ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c < u'0' || c > u'9')
-            return false;
-        n = n * 10 + (c - u'0');
-    }
-    *value = n;
+    *value = int(n);
     return true;
 }
 
@@ -176,25 +185,17 @@ bool parseCost(const QString& text, Currency* value)
 {
     const qsizetype n = text.size();
     qsizetype i = 0;
-    const auto digits = [&](int most, qint64* number) {
-        int count = 0;
-        for (; i < n && text.at(i).unicode() >= u'0' && text.at(i).unicode() <= u'9'; ++i) {
-            if (++count > most)
-                return -1;
-            *number = *number * 10 + (text.at(i).unicode() - u'0');
-        }
-        return count;
-    };
     const bool negative = n > 0 && text.at(0) == QLatin1Char('-');
     if (negative)
         ++i;
     qint64 whole = 0, fraction = 0;
-    if (digits(15, &whole) <= 0)
+    // A sixteenth digit, or a fifth decimal, is left unread and refuses the text below.
+    if (digitRun(text, &i, 15, &whole) == 0)
         return false;
     if (i < n && text.at(i) == QLatin1Char('.')) {
         ++i;
-        const int places = digits(4, &fraction);
-        if (places <= 0)
+        const int places = digitRun(text, &i, 4, &fraction);
+        if (places == 0)
             return false;
         for (int p = places; p < 4; ++p)
             fraction *= 10;

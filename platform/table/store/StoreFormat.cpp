@@ -385,10 +385,9 @@ void encodeRow(const TableSchema& schema, const RowValues& values, char* p)
     }
 }
 
-bool decodeRow(const TableSchema& schema, const char* p, PackedRow::Builder* row)
+bool decodeRow(const TableSchema& schema, const char* p, PackedRow::Builder& row)
 {
-    if (row)
-        row->reset();
+    row.reset();
     qsizetype i = 0;
     for (const FieldDef& f : schema.fields) {
         const qsizetype field = i++;
@@ -405,33 +404,19 @@ bool decodeRow(const TableSchema& schema, const char* p, PackedRow::Builder* row
             const quint16 n = get<quint16>(at);
             if (n > 2 * f.size)
                 return false;
-            if (row)
-                row->setText(field, at + kStringLengthSize, n);
+            row.setText(field, at + kStringLengthSize, n);
             break;
         }
         case FieldType::Date:
-        case FieldType::Time:
-            if (row)
-                row->setReal(field, getDouble(at));
-            break;
-        case FieldType::Currency:
-            if (row)
-                row->setCurrency(field, get<qint64>(at));
-            break;
+        case FieldType::Time: row.setReal(field, getDouble(at)); break;
+        case FieldType::Currency: row.setCurrency(field, get<qint64>(at)); break;
         case FieldType::Boolean:
             if (quint8(at[0]) > 1)
                 return false;
-            if (row)
-                row->setBoolean(field, at[0] == 1);
+            row.setBoolean(field, at[0] == 1);
             break;
-        case FieldType::AutoInc:
-            if (row)
-                row->setInteger(field, get<qint64>(at));
-            break;
-        case FieldType::Blob:
-            if (row)
-                row->setBlob(field, BlobRef{get<quint32>(at), get<quint32>(at + 4), get<quint32>(at + 8)});
-            break;
+        case FieldType::AutoInc: row.setInteger(field, get<qint64>(at)); break;
+        case FieldType::Blob: row.setBlob(field, BlobRef{get<quint32>(at), get<quint32>(at + 4), get<quint32>(at + 8)}); break;
         }
     }
     return true;

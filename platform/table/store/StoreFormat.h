@@ -9,7 +9,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <array>
 #include <QtEndian>
 #include <cstring>
 
@@ -179,7 +178,7 @@ IndexDef readIndexDef(Reader& r);
 void encodeRow(const TableSchema& schema, const RowValues& values, char* payload);
 // False when the bytes are not a row of this schema (a presence byte other than 0 or 1,
 // a string longer than its room, a Boolean other than 0 or 1).
-// row, when given, is reset and filled with the values (PackedRow::Builder::finish makes the row).
-bool decodeRow(const TableSchema& schema, const char* payload, PackedRow::Builder* row);
+// row is reset and filled with the values (PackedRow::Builder::finish makes the row).
+bool decodeRow(const TableSchema& schema, const char* payload, PackedRow::Builder& row);
 
 } // namespace StoreFormat

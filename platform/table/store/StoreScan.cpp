@@ -58,7 +58,7 @@ bool sameTable(const char* p, const DatHeader& dat)
 
 // Checks one copy; a row's values are decoded into values (which the caller keeps only for
 // the slot's winner).
-ScannedCopy scanCopy(const char* p, qsizetype available, const DatHeader& header, quint32 slot, PackedRow::Builder* values)
+ScannedCopy scanCopy(const char* p, qsizetype available, const DatHeader& header, quint32 slot, PackedRow::Builder& values)
 {
     ScannedCopy c;
     const int size = header.copySize;
@@ -154,7 +154,7 @@ struct SlotRange
             ScannedSlot& s = scanned[k];
             for (int c = 0; c < 2; ++c) {
                 const qint64 at = k * 2 * copySize + c * copySize;
-                s.copies[c] = scanCopy(bytes + at, size - at, header, slot, &values[c]);
+                s.copies[c] = scanCopy(bytes + at, size - at, header, slot, values[c]);
                 const ScannedCopy& copy = s.copies[c];
                 if (copy.state != ScannedCopy::State::Valid)
                     continue;

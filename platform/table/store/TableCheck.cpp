@@ -182,7 +182,7 @@ private:
             if (!ix.isUnique())
                 continue;
             for (int i = 1; i < order.size(); ++i)
-                if (order.compareKey(order.at(i)->values, order.keyOf(order.at(i - 1)->values)) == 0)
+                if (order.compareKeys(*order.at(i), *order.at(i - 1)) == 0)
                     damage(TableFile::Dat, QStringLiteral("row slots %1 and %2 have the same key in the unique index '%3' (%4)")
                                     .arg(order.at(i - 1)->slot)
                                     .arg(order.at(i)->slot)
